@@ -16,7 +16,8 @@ std::vector<LogCapture*>& Captures() {
 
 spdlog::logger& Logger() {
   static auto logger = [] {
-    auto l = std::make_shared<spdlog::logger>("hop", std::make_shared<spdlog::sinks::stderr_sink_st>());
+    auto l =
+        std::make_shared<spdlog::logger>("hop", std::make_shared<spdlog::sinks::stderr_sink_st>());
     l->set_pattern("%v");
     l->set_level(spdlog::level::info);
     return l;
@@ -26,10 +27,14 @@ spdlog::logger& Logger() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
   switch (level) {
-    case LogLevel::debug: return spdlog::level::debug;
-    case LogLevel::info: return spdlog::level::info;
-    case LogLevel::warning: return spdlog::level::warn;
-    case LogLevel::error: return spdlog::level::err;
+    case LogLevel::debug:
+      return spdlog::level::debug;
+    case LogLevel::info:
+      return spdlog::level::info;
+    case LogLevel::warning:
+      return spdlog::level::warn;
+    case LogLevel::error:
+      return spdlog::level::err;
   }
   return spdlog::level::info;
 }
@@ -48,10 +53,16 @@ void LogWarningOnce(std::string_view key, std::string_view text) {
   LogLine(LogLevel::warning, text);
 }
 
-void SetLogLevel(LogLevel level) { Logger().set_level(ToSpd(level)); }
+void SetLogLevel(LogLevel level) {
+  Logger().set_level(ToSpd(level));
+}
 
-LogCapture::LogCapture() { Captures().push_back(this); }
-LogCapture::~LogCapture() { std::erase(Captures(), this); }
+LogCapture::LogCapture() {
+  Captures().push_back(this);
+}
+LogCapture::~LogCapture() {
+  std::erase(Captures(), this);
+}
 
 bool LogCapture::Contains(std::string_view fragment) const {
   return std::any_of(lines_.begin(), lines_.end(),

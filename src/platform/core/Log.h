@@ -3,6 +3,7 @@
 // their component's tag at the front ("<CONTROL> ...") so the log reads like the game's own.
 // Tests capture lines with LogCapture.
 #include <fmt/format.h>
+
 #include <string>
 #include <string_view>
 #include <vector>

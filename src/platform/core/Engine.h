@@ -1,0 +1,179 @@
+#pragma once
+// The engine: owns the scene's objects and runs frames in this order:
+//   1. Start for components that have not started yet
+//   2. fixed steps, as many as the accumulated scaled time allows; each step:
+//        FixedUpdate → routines waiting for the fixed step → systems' FixedStep (physics
+//        steps, then delivers collision and trigger calls)
+//   3. Update → routines waiting on time or the next frame
+//   4. systems' Animate → LateUpdate → systems' Render → routines waiting for the end of frame
+//   5. deferred destruction, then a requested scene load
+// Nothing changes the object list while it is walked: objects created during a walk are
+// called from the next walk on; destruction waits for step 5.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Time.h"
+
+namespace hop {
+
+struct TemplateRef;
+
+// A subsystem the engine drives at fixed points of the frame (physics, animation, render).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void FixedStep(float dt) { (void)dt; }
+  virtual void Animate(float dt) { (void)dt; }
+  virtual void Render() {}
+  // Before the objects of the old scene are destroyed.
+  virtual void OnSceneUnload() {}
+};
+
+struct SystemRegistration {
+  std::type_index type;
+  int order;  // lower runs first at each point
+  std::function<std::unique_ptr<EngineSystem>()> create;
+};
+bool RegisterSystem(SystemRegistration r);
+
+#define HOP_SYSTEM(Type, order)                                                \
+  static const bool HOP_CONCAT(hop_system_, __LINE__) = ::hop::RegisterSystem( \
+      {typeid(Type), order,                                                    \
+       [] { return std::unique_ptr<::hop::EngineSystem>(std::make_unique<Type>()); }});
+
+struct EngineOptions {
+  bool headless = true;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine (one at a time).
+  [[nodiscard]] static Engine& Get();
+  [[nodiscard]] static bool Exists();
+  [[nodiscard]] bool headless() const { return options_.headless; }
+
+  template <class T>
+  [[nodiscard]] T* System() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // Runs one frame of `realDelta` seconds.
+  void Frame(float realDelta);
+  // Runs frames of 1/fps seconds.
+  void RunFrames(int count, float fps = 60);
+
+  // Objects. A new object is active; its components awake as they are added.
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Destroyed at the end of the frame, with its children.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  // Copies a template tree into the scene: awake and enabled at once, started before its
+  // first frame. Null (and a logged reason) when the template cannot be loaded.
+  GameObject* Instantiate(const TemplateRef& tmpl, vec3 position, quat rotation,
+                          Transform* parent = nullptr);
+  GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent = nullptr);
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Live objects in scene order (creation order), active or not.
+  [[nodiscard]] std::vector<GameObject*> Objects() const;
+  [[nodiscard]] GameObject* Find(std::string_view path) const;
+  [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
+  [[nodiscard]] std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // Components on active objects, in scene order.
+  template <class T>
+  [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& o : objects_)
+      if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
+        if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : objects_)
+      if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
+        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    return out;
+  }
+
+  // Scenes. The build list is assets/scenes/build.json.
+  bool LoadBuild(const std::string& path = "scenes/build.json");
+  [[nodiscard]] int sceneCount() const { return static_cast<int>(build_.size()); }
+  [[nodiscard]] int activeSceneIndex() const { return sceneIndex_; }
+  [[nodiscard]] const std::string& activeSceneFile() const { return sceneFile_; }
+  // Takes effect at the end of the frame. Out-of-range indices are refused and logged.
+  void LoadScene(int buildIndex);
+  // Loads now (between frames): unloads the current scene first. False, logged, and the scene
+  // left empty when the file is refused.
+  bool LoadSceneNow(int buildIndex);
+  bool LoadSceneFile(const std::string& path, int buildIndex = -1);
+  // Adds the objects of an in-memory scene document; `file` names it in messages.
+  bool LoadSceneJson(const std::string& text, const std::string& file = "inline");
+  [[nodiscard]] const std::string& lastError() const { return lastError_; }
+
+  // Runs after each frame (the automation script waits on this).
+  std::function<void()> afterFrame;
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  friend class Behaviour;
+  friend class SceneLoader;
+
+  GameObject& NewObject(std::string name, Transform* parent);
+  void Awaken(GameObject& root);
+  void AwakeComponent(Component& c);
+  void SetActiveRecursive(GameObject& o, bool parentActive);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void StartPending();
+  template <class Fn>
+  void ForEachBehaviour(Fn&& fn);
+  void FlushDestroyed();
+  void DestroyNow(GameObject& o);
+  void UnloadScene();
+  void FixedStep();
+
+  EngineOptions options_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> walk_;  // snapshot of the components for one walk
+  bool objectsChanged_ = true;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<GameObject>> pendingDestroy_;
+  std::vector<Ref<Component>> pendingComponentDestroy_;
+  std::vector<std::string> build_;
+  int sceneIndex_ = -1;
+  std::string sceneFile_;
+  int requestedScene_ = -1;
+  std::string lastError_;
+};
+
+// Shorthands for game code.
+inline void Destroy(GameObject& o) {
+  Engine::Get().Destroy(o);
+}
+inline void Destroy(Component& c) {
+  Engine::Get().Destroy(c);
+}
+template <class T>
+[[nodiscard]] T* FindObjectOfType() {
+  return Engine::Get().FindObjectOfType<T>();
+}
+template <class T>
+[[nodiscard]] std::vector<T*> FindObjectsOfType() {
+  return Engine::Get().FindObjectsOfType<T>();
+}
+
+}  // namespace hop

@@ -1,0 +1,219 @@
+#include "platform/core/Object.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Routine.h"
+
+namespace hop {
+namespace {
+uint64_t NextVersion() {
+  static uint64_t counter = 1;
+  return ++counter;
+}
+}  // namespace
+
+// ---- Transform ----
+
+void Transform::Touch() {
+  version_ = NextVersion();
+}
+
+mat4 Transform::LocalMatrix() const {
+  return glm::translate(mat4(1), localPosition) * glm::mat4_cast(localRotation) *
+         glm::scale(mat4(1), localScale);
+}
+
+mat4 Transform::LocalToWorld() const {
+  return parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
+}
+
+vec3 Transform::position() const {
+  return parent_ ? vec3(parent_->LocalToWorld() * vec4(localPosition, 1)) : localPosition;
+}
+
+quat Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
+
+vec3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale : localScale;
+}
+
+void Transform::SetPosition(vec3 world) {
+  localPosition = parent_ ? vec3(parent_->WorldToLocal() * vec4(world, 1)) : world;
+  Touch();
+}
+
+void Transform::SetRotation(quat world) {
+  localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  Touch();
+}
+
+void Transform::SetPositionAndRotation(vec3 world, quat rot) {
+  SetPosition(world);
+  SetRotation(rot);
+}
+
+void Transform::LookAt(vec3 target, vec3 up) {
+  SetRotation(LookRotation(target - position(), up, rotation()));
+}
+
+uint64_t Transform::worldVersion() const {
+  uint64_t v = version_;
+  for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->version_);
+  return v;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* at = this;
+  while (!path.empty() && at) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    const Transform* next = nullptr;
+    for (Transform* c : at->children_)
+      if (!c->owner_->destroyed() && c->owner_->name == part) {
+        next = c;
+        break;
+      }
+    at = next;
+  }
+  return const_cast<Transform*>(at);
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+  if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) return;
+  const vec3 p = position();
+  const quat r = rotation();
+  const vec3 s = lossyScale();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorld) {
+    localPosition = parent_ ? vec3(parent_->WorldToLocal() * vec4(p, 1)) : p;
+    localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+    const vec3 ps = parent_ ? parent_->lossyScale() : vec3(1);
+    localScale = s / glm::max(glm::abs(ps), vec3(1e-6f)) * glm::sign(ps);
+  }
+  Touch();
+  if (owner_->inScene_ && Engine::Exists()) {
+    Engine::Get().objectsChanged_ = true;
+    owner_->RefreshActive(parent_ ? parent_->owner_->activeInHierarchy() : true);
+  }
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  std::erase(sib, this);
+  index = std::clamp(index, 0, static_cast<int>(sib.size()));
+  sib.insert(sib.begin() + index, this);
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject() {
+  transform_.owner_ = this;
+}
+
+GameObject::~GameObject() {
+  // Components go first: their destructors may still look at the object.
+  components_.clear();
+}
+
+void GameObject::SetActive(bool active) {
+  activeSelf_ = active;
+  if (inScene_)
+    RefreshActive(transform_.parent() ? transform_.parent()->gameObject().activeInHierarchy()
+                                      : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+  Engine::Get().SetActiveRecursive(*this, parentActive);
+}
+
+std::string GameObject::path() const {
+  std::string p = name;
+  for (const Transform* t = transform_.parent(); t; t = t->parent())
+    p = t->gameObject().name + "/" + p;
+  return p;
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> c) {
+  c->owner_ = this;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  if (inScene_ && Engine::Exists()) {
+    Engine& e = Engine::Get();
+    e.objectsChanged_ = true;
+    if (activeInHierarchy_) {
+      e.AwakeComponent(ref);
+      if (ref.enabledSelf() && activeInHierarchy_) e.EnableComponent(ref);
+    }
+  }
+  return ref;
+}
+
+void GameObject::SendCollisionEnter(const Collision& c) {
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (Component* x = components_[i].get(); x->isActiveAndEnabled()) x->OnCollisionEnter(c);
+}
+void GameObject::SendTriggerEnter(Collider& other) {
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (Component* x = components_[i].get(); x->isActiveAndEnabled()) x->OnTriggerEnter(other);
+}
+void GameObject::SendTriggerStay(Collider& other) {
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (Component* x = components_[i].get(); x->isActiveAndEnabled()) x->OnTriggerStay(other);
+}
+void GameObject::SendTriggerExit(Collider& other) {
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (Component* x = components_[i].get(); x->isActiveAndEnabled()) x->OnTriggerExit(other);
+}
+void GameObject::SendJointBreak(float force) {
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (Component* x = components_[i].get(); x->isActiveAndEnabled()) x->OnJointBreak(force);
+}
+
+// ---- Component / Behaviour ----
+
+bool Component::isActiveAndEnabled() const {
+  return !destroyed_ && owner_ && !owner_->destroyed() && owner_->activeInHierarchy() &&
+         enabledSelf();
+}
+
+void Behaviour::SetEnabled(bool on) {
+  enabled = on;
+  GameObject& o = gameObject();
+  if (!o.inScene_ || !o.activeInHierarchy() || destroyed() || !Engine::Exists()) return;
+  if (on)
+    Engine::Get().EnableComponent(*this);
+  else
+    Engine::Get().DisableComponent(*this);
+}
+
+void Behaviour::StartRoutine(Routine routine) {
+  RoutineScheduler::Instance().Start(*this, std::move(routine));
+}
+void Behaviour::StopAllRoutines() {
+  RoutineScheduler::Instance().StopAll(*this);
+}
+int Behaviour::runningRoutines() const {
+  return RoutineScheduler::Instance().Count(*this);
+}
+
+}  // namespace hop
