@@ -1,0 +1,66 @@
+#include "state/Mapas.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "state/CatalogoJson.h"
+
+namespace hop {
+
+std::optional<Mapas> Mapas::DeJson(const nlohmann::json& json, std::string& erro) {
+  Mapas catalogo;
+  const bool ok =
+      LerLista(json, "mapas", erro, [&](const nlohmann::json& item, LeitorCampos& campos) {
+        MapaInfo& info = catalogo.mapas.emplace_back();
+        campos.Campo("imagem", info.imagem);
+        campos.Campo("estrelas", info.estrelas);
+        campos.Campo("nota", info.nota);
+        campos.Campo("tempoEsperado", info.tempoEsperado);
+        campos.Campo("quedasEsperadas", info.quedasEsperadas);
+        campos.FimDoItem(item);
+        if (campos.ok() && (info.estrelas < 0 || info.estrelas > 9))
+          campos.Falha("estrelas", "must be a single digit, 0 to 9");
+      });
+  if (!ok) return std::nullopt;
+  return catalogo;
+}
+
+void RegistroMapas::Decodificar(Mapas& catalogo, std::string_view registro) {
+  Log("<< DECOD MAPAS >> String: {}", registro);
+  for (std::size_t i = 0; i < registro.size(); ++i) {
+    if (i >= catalogo.mapas.size()) {
+      Log("<< DECOD >> Final MAPAS registrados: {}", i);
+      return;
+    }
+    const char c = registro[i];
+    const int valor = (c >= '0' && c <= '9') ? c - '0' : 0;
+    catalogo.mapas[i].estrelas = valor >= 1 ? valor : 0;
+  }
+}
+
+std::string RegistroMapas::Codificar(const Mapas& catalogo) {
+  std::string registro;
+  for (const MapaInfo& info : catalogo.mapas) registro += std::to_string(info.estrelas);
+  return registro;
+}
+
+bool RegistroMapas::Completa(Mapas& catalogo, int numero, int estrelas) {
+  Log("<INFO> Salva mapa: {} estrelas: {}", numero, estrelas);
+  const int total = static_cast<int>(catalogo.mapas.size());
+  // A scene past the catalogue's end has no entry to write: keep the record as it is.
+  if (numero < 1 || numero > total) {
+    LogWarning("<INFO> Mapa {} fora do catalogo ({} mapas): nada salvo", numero, total);
+    return false;
+  }
+  MapaInfo& mapa = catalogo.mapas[numero - 1];
+  if (mapa.estrelas < estrelas) mapa.estrelas = estrelas;
+  if (numero < total) {
+    MapaInfo& proximo = catalogo.mapas[numero];
+    if (proximo.estrelas < 1) proximo.estrelas = 1;
+  } else {
+    Log("<color=blue><b>FIM JOGO - SEM MAPAS EXTRA!</b></color>");
+  }
+  return true;
+}
+
+}  // namespace hop

@@ -1,0 +1,15 @@
+#pragma once
+// Which catalogue a language code or a system language selects.
+#include <string_view>
+
+namespace hop {
+
+// "BR" → "text_BR", "ES" → "text_ES", any other code → "text_US".
+[[nodiscard]] std::string_view CatalogoDoCodigo(std::string_view codigo);
+
+// The code for a system language: Portuguese → "BR", Spanish → "ES", anything else → "US".
+// Takes a locale ("pt", "pt_BR", "es-MX", "pt_BR.UTF-8") or an English language name
+// ("Portuguese"), in any letter case.
+[[nodiscard]] std::string_view CodigoDoIdioma(std::string_view idiomaDoSistema);
+
+}  // namespace hop
