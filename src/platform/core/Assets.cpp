@@ -73,7 +73,7 @@ std::optional<nlohmann::json> Assets::LoadJson(const std::string& path, std::str
     auto j = nlohmann::json::parse(*text);
     Cache()[path] = j;
     return j;
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
     if (why) *why = "bad JSON in '" + path + "': " + e.what();
     return std::nullopt;
   }

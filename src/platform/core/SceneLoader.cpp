@@ -270,7 +270,7 @@ bool SceneLoader::BuildScene(Engine& engine, const std::string& text, const std:
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // syntax errors and number overflow
     error = file + ": bad JSON: " + e.what();
     return false;
   }
