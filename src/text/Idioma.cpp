@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 namespace hop {
@@ -17,7 +18,28 @@ std::string_view Lingua(std::string_view locale) {
   return locale.substr(0, locale.find_first_of("_-."));
 }
 
+std::string& IdiomaDefinido() {
+  static std::string idioma;
+  return idioma;
+}
+
 }  // namespace
+
+std::string IdiomaDoSistema() {
+  if (!IdiomaDefinido().empty()) return IdiomaDefinido();
+  for (const char* variavel : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* valor = std::getenv(variavel);
+    if (!valor || !*valor) continue;
+    // LANGUAGE is a priority list ("pt_BR:en"): the first is the user's language.
+    const std::string_view lista(valor);
+    return std::string(lista.substr(0, lista.find(':')));
+  }
+  return "en";
+}
+
+void DefinirIdiomaDoSistema(std::string idioma) {
+  IdiomaDefinido() = std::move(idioma);
+}
 
 std::string_view CatalogoDoCodigo(std::string_view codigo) {
   if (codigo == "BR") return "text_BR";

@@ -1,0 +1,73 @@
+#include "text/TextManager.h"
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "text/Idioma.h"
+
+namespace hop {
+
+HOP_COMPONENT(TextManager)
+
+void TextManager::Reflect(TypeBuilder<TextManager>& t) {
+  t.Field("autoSetar", &TextManager::autoSetar);
+  t.Field("usarIngles", &TextManager::usarIngles);
+  t.Field("usarEspanhol", &TextManager::usarEspanhol);
+}
+
+std::string TextManager::GetText(std::string_view id) {
+  return TextoParaMostrar(textTable ? &*textTable : nullptr, id);
+}
+
+bool TextManager::LoadLanguage(std::optional<std::string_view> nome) {
+  if (!nome) {
+    Log("[TextManager] loading default language.");
+    textTable.reset();
+    return false;
+  }
+  const std::string caminho = "Languages/" + std::string(*nome) + ".po";
+  const std::optional<std::string> conteudo = Assets::ReadText(caminho);
+  if (!conteudo) {
+    LogError("[TextManager] {} file not found.", caminho);
+    return false;
+  }
+  Log("[TextManager] loading: {}", caminho);
+  if (!textTable) textTable.emplace();
+  textTable->clear();
+  LerCatalogo(*conteudo, *textTable);
+  return true;
+}
+
+void TextManager::SetarIdioma(std::string_view codigo) {
+  Log("LANGUAGE: {}", codigo);
+  LoadLanguage(CatalogoDoCodigo(codigo));
+}
+
+void TextManager::AutoSetarIdioma() {
+  const std::string idioma = IdiomaDoSistema();
+  Log("LANGUAGE: {}", idioma);
+  LoadLanguage(CatalogoDoCodigo(CodigoDoIdioma(idioma)));
+}
+
+void TextManager::Reset() {
+  textTable.reset();
+  setouIdioma = false;
+}
+
+void TextManager::Awake() {
+  if (setouIdioma) return;
+  if (autoSetar) AutoSetarIdioma();
+  if (usarIngles) LoadLanguage("text_US");
+  if (usarEspanhol) LoadLanguage("text_ES");
+
+  Engine& engine = Engine::Get();
+  TextManager* primeiro = engine.FindObjectOfType<TextManager>();
+  if (primeiro && primeiro != this) {
+    engine.Destroy(gameObject());
+    Log("DESTROI TextManager duplicado!");
+  } else {
+    engine.DontDestroyOnLoad(gameObject());
+  }
+}
+
+}  // namespace hop

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "text/Idioma.h"
+#include "text/TextManager.h"
+
+namespace hop {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A headless engine over a small assets folder: three one-entry catalogues and a build of
+// two scenes that each hold a TextManager.
+class TextManagerFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    raizAnterior_ = Assets::Root();
+    raiz_ = fs::path(testing::TempDir()) /
+            ("textmanager-" +
+             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(raiz_);
+    Escrever("Languages/text_US.po", "msgid \"ola\"\nmsgstr \"Hello\"\n");
+    Escrever("Languages/text_ES.po", "msgid \"ola\"\nmsgstr \"Hola\"\n");
+    Escrever("Languages/text_BR.po", "msgid \"ola\"\nmsgstr \"Olá\"\n");
+    const char* cena =
+        R"({"objects": [{"name": "Textos", "components": [{"type": "TextManager"}]}]})";
+    Escrever("scenes/a.json", cena);
+    Escrever("scenes/b.json", cena);
+    Escrever("scenes/build.json", R"({"scenes": ["scenes/a.json", "scenes/b.json"]})");
+    Assets::SetRoot(raiz_.string());
+
+    TextManager::Reset();  // a fresh launch
+    DefinirIdiomaDoSistema("en_US");
+    engine_ = std::make_unique<Engine>();
+    ASSERT_TRUE(engine_->LoadBuild());
+  }
+
+  void TearDown() override {
+    engine_.reset();
+    TextManager::Reset();
+    DefinirIdiomaDoSistema("");
+    Assets::SetRoot(raizAnterior_);
+    fs::remove_all(raiz_);
+  }
+
+  void Escrever(const std::string& caminho, const std::string& conteudo) {
+    fs::create_directories((raiz_ / caminho).parent_path());
+    std::ofstream(raiz_ / caminho, std::ios::binary) << conteudo;
+  }
+
+  void CarregarCena(int indice) {
+    engine_->LoadScene(indice);
+    engine_->Frame(1.0f / 60);  // the load happens at the end of the frame
+    ASSERT_EQ(engine_->activeSceneIndex(), indice);
+  }
+
+  int TextManagersVivos() const {
+    return static_cast<int>(engine_->FindObjectsOfType<TextManager>().size());
+  }
+
+  fs::path raiz_;
+  std::string raizAnterior_;
+  std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(TextManagerFixture, SystemLanguageChoosesTheCatalogueWhenTheManagerWakes) {
+  struct Caso {
+    const char* sistema;
+    const char* texto;
+  };
+  for (const Caso& c : {Caso{"pt_BR", "Olá"}, Caso{"es_ES", "Hola"}, Caso{"fr_FR", "Hello"}}) {
+    TextManager::Reset();
+    DefinirIdiomaDoSistema(c.sistema);
+    LogCapture log;
+    ASSERT_TRUE(engine_->LoadSceneNow(0));
+    EXPECT_EQ(TextManager::GetText("ola"), c.texto) << c.sistema;
+    EXPECT_TRUE(log.Contains(std::string("LANGUAGE: ") + c.sistema));
+  }
+}
+
+TEST_F(TextManagerFixture, ChosenLanguageSurvivesSceneLoadsUntilRelaunch) {
+  ASSERT_TRUE(engine_->LoadSceneNow(0));
+  ASSERT_EQ(TextManager::GetText("ola"), "Hello");
+
+  // What the main menu's language button does.
+  TextManager::SetarIdioma("ES");
+  TextManager::setouIdioma = true;
+  CarregarCena(1);
+  EXPECT_EQ(TextManager::GetText("ola"), "Hola");
+
+  // A relaunch follows the system language again.
+  TextManager::Reset();
+  CarregarCena(0);
+  EXPECT_EQ(TextManager::GetText("ola"), "Hello");
+}
+
+TEST_F(TextManagerFixture, OneManagerSurvivesSceneLoads) {
+  ASSERT_TRUE(engine_->LoadSceneNow(0));
+  TextManager* primeiro = engine_->FindObjectOfType<TextManager>();
+  LogCapture log;
+
+  CarregarCena(1);
+  engine_->Frame(1.0f / 60);  // the duplicate goes at the end of a frame
+
+  EXPECT_TRUE(log.Contains("DESTROI TextManager duplicado!"));
+  EXPECT_EQ(TextManagersVivos(), 1);
+  EXPECT_EQ(engine_->FindObjectOfType<TextManager>(), primeiro);
+}
+
+TEST_F(TextManagerFixture, EditorFlagsLoadAfterTheAutomaticChoice) {
+  DefinirIdiomaDoSistema("pt");
+  engine_->CreateObject("Textos").AddComponent<TextManager>();  // wakes as it is added
+  EXPECT_EQ(TextManager::GetText("ola"), "Olá");
+
+  TextManager::Reset();
+  GameObject& outro = engine_->CreateObject("Textos2");
+  outro.SetActive(false);
+  TextManager& comFlags = outro.AddComponent<TextManager>();
+  comFlags.usarIngles = true;
+  comFlags.usarEspanhol = true;
+  outro.SetActive(true);  // wakes now
+  EXPECT_EQ(TextManager::GetText("ola"), "Hola");
+}
+
+TEST_F(TextManagerFixture, MissingCatalogueKeepsPreviousTexts) {
+  ASSERT_TRUE(TextManager::LoadLanguage("text_BR"));
+  LogCapture log;
+
+  EXPECT_FALSE(TextManager::LoadLanguage("text_XX"));
+
+  EXPECT_TRUE(log.Contains("[TextManager] Languages/text_XX.po file not found."));
+  EXPECT_EQ(TextManager::GetText("ola"), "Olá");
+}
+
+TEST_F(TextManagerFixture, NoCatalogueShowsIds) {
+  EXPECT_EQ(TextManager::GetText("ola"), "ola");  // before any load
+  ASSERT_TRUE(TextManager::LoadLanguage("text_US"));
+  LogCapture log;
+
+  EXPECT_FALSE(TextManager::LoadLanguage(std::nullopt));
+
+  EXPECT_TRUE(log.Contains("[TextManager] loading default language."));
+  EXPECT_EQ(TextManager::GetText("ola"), "ola");
+}
+
+TEST(IdiomaDoSistema, OverrideWinsThenEnvironment) {
+  DefinirIdiomaDoSistema("es_MX");
+  EXPECT_EQ(IdiomaDoSistema(), "es_MX");
+  DefinirIdiomaDoSistema("");
+  setenv("LANGUAGE", "pt_BR:en", 1);
+  EXPECT_EQ(IdiomaDoSistema(), "pt_BR");
+  unsetenv("LANGUAGE");
+  setenv("LC_ALL", "", 1);
+  setenv("LANG", "fr_FR.UTF-8", 1);
+  unsetenv("LC_MESSAGES");
+  EXPECT_EQ(IdiomaDoSistema(), "fr_FR.UTF-8");
+}
+
+}  // namespace
+}  // namespace hop
