@@ -1,0 +1,224 @@
+#include "platform/puppet/PuppetCore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hop {
+namespace {
+
+float Smooth(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+void SetLocal(LocalPose& pose, Bone bone, const glm::vec3& euler) {
+  pose.local[static_cast<std::size_t>(BoneIndex(bone))] =
+      glm::quat(glm::vec3(euler.x, euler.y, euler.z));
+}
+
+constexpr float kAnkleHeight = 0.05f;  // ankle above the sole at size 1
+
+}  // namespace
+
+LocalPose CrouchPose(float scale) {
+  LocalPose pose = RestLocalPose();
+  // Thighs forward and up, shins back, feet flat; the torso leans over the feet.
+  for (Bone b : {Bone::thighL, Bone::thighR}) SetLocal(pose, b, {-1.6f, 0.0f, 0.0f});
+  for (Bone b : {Bone::shinL, Bone::shinR}) SetLocal(pose, b, {2.2f, 0.0f, 0.0f});
+  for (Bone b : {Bone::footL, Bone::footR}) SetLocal(pose, b, {-0.6f, 0.0f, 0.0f});
+  SetLocal(pose, Bone::spine, {0.35f, 0.0f, 0.0f});
+  SetLocal(pose, Bone::chest, {0.3f, 0.0f, 0.0f});
+  SetLocal(pose, Bone::head, {-0.4f, 0.0f, 0.0f});
+  for (Bone b : {Bone::upperArmL, Bone::upperArmR}) SetLocal(pose, b, {-0.7f, 0.0f, 0.0f});
+  for (Bone b : {Bone::lowerArmL, Bone::lowerArmR}) SetLocal(pose, b, {-0.8f, 0.0f, 0.0f});
+  pose.root.position = glm::vec3(0.0f);
+  const WorldPose world = ToWorld(pose, scale);
+  pose.root.position.y = kAnkleHeight * scale - world[BoneIndex(Bone::footL)].position.y;
+  return pose;
+}
+
+PuppetCore::PuppetCore(btDiscreteDynamicsWorld& world, const RigSettings& settings,
+                       const WorldPose& pose)
+    : rig_(world, settings, pose) {}
+
+void PuppetCore::Fire(const std::function<void()>& event) const {
+  if (event) event();
+}
+
+float PuppetCore::KnockDistance() const {
+  // Linear in the pin weight through the two measured points, never tighter than at pin 1.
+  const float w = std::clamp(rig_.EffectivePinWeight(), 0.0f, 1.0f);
+  const float slope = (balance.knockDistanceLoose - balance.knockDistanceFirm) / 0.6f;
+  const float d = balance.knockDistanceFirm + (0.9f - w) * slope;
+  return std::max(d, balance.knockDistanceFirm - 0.1f * slope) * rig_.scale();
+}
+
+bool PuppetCore::Resting(float speedLimit, float dt, float& timer) const {
+  const float speed = glm::length(rig_.BodyVelocity(MuscleIndex(Muscle::pelvis)));
+  timer = speed < speedLimit * std::sqrt(rig_.scale()) ? timer + dt : 0.0f;
+  return timer >= balance.restTime;
+}
+
+void PuppetCore::Step(const WorldPose& animated, float dt) {
+  WorldPose target = animated;
+  placement_.reset();
+  const bool live = rig_.mode() == RigMode::active && rig_.state() == RigState::alive;
+  if (!live) {
+    knockCount_ = 0;
+  } else if (falling_) {
+    UpdateFall(dt);
+  } else if (balanceEnabled_) {
+    UpdateBalance(animated, dt, target);
+  } else {
+    rig_.SetBehaviourWeights(1.0f, 1.0f);
+  }
+  rig_.SetTarget(target, dt);
+}
+
+void PuppetCore::UpdateFall(float dt) {
+  rig_.SetBehaviourWeights(0.0f, fall.muscleWeight);
+  phaseTime_ += dt;
+  float timer = restTimer_;
+  const bool rest = Resting(fall.restSpeed, dt, timer) && timer >= fall.restTime;
+  restTimer_ = timer;
+  if (phaseTime_ < fall.minTime || !rest) return;
+  falling_ = false;
+  if (balanceEnabled_) {
+    // Lying still already: the balance behaviour gets up at its next step.
+    phase_ = BalancePhase::unpinned;
+    phaseTime_ = 0.0f;
+    restTimer_ = balance.restTime;
+  } else {
+    rig_.SetBehaviourWeights(1.0f, 1.0f);
+  }
+  Fire(events.endFall);
+}
+
+void PuppetCore::UpdateBalance(const WorldPose& animated, float dt, WorldPose& target) {
+  (void)animated;
+  const glm::vec3 pelvis = rig_.BodyTransform(MuscleIndex(Muscle::pelvis)).position;
+  switch (phase_) {
+    case BalancePhase::balanced: {
+      rig_.SetBehaviourWeights(1.0f, 1.0f);
+      const float limit = KnockDistance();
+      bool far = false;
+      for (Muscle m : kTorsoMuscles) far = far || rig_.TargetDistance(MuscleIndex(m)) > limit;
+      knockCount_ = far ? knockCount_ + 1 : 0;
+      if (knockCount_ < balance.knockSteps) return;
+      // Unpinning is a decision: pins left on would haul the body straight back up.
+      knockCount_ = 0;
+      phase_ = BalancePhase::unpinned;
+      phaseTime_ = restTimer_ = 0.0f;
+      rig_.SetBehaviourWeights(0.0f, balance.unpinnedMuscleWeight);
+      Fire(events.loseBalance);
+      return;
+    }
+    case BalancePhase::unpinned: {
+      rig_.SetBehaviourWeights(0.0f, balance.unpinnedMuscleWeight);
+      phaseTime_ += dt;
+      const glm::quat facing =
+          YawRotation(YawOf(rig_.BodyTransform(0).rotation * glm::vec3(0, 0, 1)));
+      placement_ = BoneTransform{
+          {pelvis.x, rig_.GroundBelow(pelvis, 3.0f * rig_.scale()), pelvis.z}, facing};
+      if (!Resting(balance.restSpeed, dt, restTimer_)) return;
+      StartGetUp();
+      target = ToWorld(snapshot_, rig_.scale());
+      Fire(events.getUp);
+      return;
+    }
+    case BalancePhase::gettingUp: {
+      phaseTime_ += dt;
+      const float t = phaseTime_;
+      rig_.SetBehaviourWeights(std::min(1.0f, t / balance.pinRampTime), 1.0f);
+      const float crouchEnd = balance.pinRampTime + balance.crouchTime;
+      const float standEnd = crouchEnd + balance.standTime;
+      LocalPose pose = snapshot_;
+      if (t >= standEnd) {
+        phase_ = BalancePhase::balanced;
+        knockCount_ = 0;
+        placement_ = BoneTransform{{stand_.root.position.x, groundY_, stand_.root.position.z},
+                                   stand_.root.rotation};
+        Fire(events.regainBalance);
+        return;
+      }
+      if (t > crouchEnd) {
+        pose = Blend(crouch_, stand_, Smooth((t - crouchEnd) / balance.standTime));
+      } else if (t > balance.pinRampTime) {
+        pose = Blend(snapshot_, crouch_, Smooth((t - balance.pinRampTime) / balance.crouchTime));
+      }
+      target = ToWorld(pose, rig_.scale());
+      // Never ask a body part to go below the ground.
+      const float under = groundY_ - rig_.LowestPointIn(target);
+      if (under > 0.0f) {
+        for (BoneTransform& bone : target) bone.position.y += under;
+      }
+      placement_ = BoneTransform{{stand_.root.position.x, groundY_, stand_.root.position.z},
+                                 stand_.root.rotation};
+      return;
+    }
+  }
+}
+
+void PuppetCore::StartGetUp() {
+  const float s = rig_.scale();
+  const BoneTransform pelvis = rig_.BodyTransform(MuscleIndex(Muscle::pelvis));
+  snapshot_ = ToLocal(rig_.CurrentPose());
+  groundY_ = rig_.GroundBelow(pelvis.position, 3.0f * s);
+
+  // Which way to face: on its back it sits up toward its feet, on its front it pushes up
+  // toward its head; a body already upright keeps its own facing.
+  const glm::vec3 forward = pelvis.rotation * glm::vec3(0, 0, 1);
+  const glm::vec3 up = pelvis.rotation * glm::vec3(0, 1, 0);
+  glm::vec3 facing(up.x, 0.0f, up.z);
+  if (glm::length(facing) < 0.3f) {
+    facing = glm::vec3(forward.x, 0.0f, forward.z);
+  } else if (forward.y >= 0.0f) {
+    facing = -facing;
+  }
+  if (glm::length(facing) < 1e-4f) facing = glm::vec3(0, 0, 1);
+  facing = glm::normalize(facing);
+  const glm::quat yaw = YawRotation(YawOf(facing));
+
+  crouch_ = CrouchPose(s);
+  const WorldPose crouchWorld = ToWorld(crouch_, s);
+  const float feetAhead = crouchWorld[BoneIndex(Bone::footL)].position.z;
+  crouch_.root.rotation = yaw;
+  crouch_.root.position =
+      glm::vec3(pelvis.position.x, groundY_ + crouch_.root.position.y, pelvis.position.z);
+  stand_ = RestLocalPose();
+  stand_.root.rotation = yaw;
+  stand_.root.position = crouch_.root.position + facing * feetAhead;
+  stand_.root.position.y = groundY_ + kHumanoid[0].restOffset.y * s;
+
+  phase_ = BalancePhase::gettingUp;
+  phaseTime_ = 0.0f;
+  rig_.SetBehaviourWeights(0.0f, 1.0f);
+}
+
+void PuppetCore::ActivateFall() {
+  if (!fallEnabled_) return;
+  falling_ = true;
+  phaseTime_ = restTimer_ = 0.0f;
+  phase_ = BalancePhase::balanced;
+  knockCount_ = 0;
+  rig_.SetBehaviourWeights(0.0f, fall.muscleWeight);
+}
+
+void PuppetCore::SetBalanceEnabled(bool enabled) {
+  if (enabled == balanceEnabled_) return;
+  balanceEnabled_ = enabled;
+  if (enabled) return;
+  phase_ = BalancePhase::balanced;
+  knockCount_ = 0;
+  if (!falling_) rig_.SetBehaviourWeights(1.0f, 1.0f);
+}
+
+void PuppetCore::SetFallEnabled(bool enabled) {
+  if (enabled == fallEnabled_) return;
+  fallEnabled_ = enabled;
+  if (enabled || !falling_) return;
+  falling_ = false;
+  rig_.SetBehaviourWeights(1.0f, 1.0f);
+}
+
+}  // namespace hop

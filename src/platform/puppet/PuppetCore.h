@@ -1,0 +1,93 @@
+#pragma once
+// The puppet without the engine: the ragdoll rig with its balance and fall behaviours, driven
+// once per game step from the animated pose. The Puppet component wraps one of these.
+//
+// Balance: a torso body farther than a pin-weight-dependent distance from its target for a
+// few steps loses balance; the body lies unpinned until it rests, then gets up by blending in
+// joint space from a snapshot of itself through a crouch to standing, facing the way its
+// pelvis says (on its back it sits up toward its feet, on its front it pushes up toward its
+// head), and regains balance. Fall: a limp fall until the body rests, then hands over to the
+// balance behaviour when that is enabled.
+#include <functional>
+#include <optional>
+
+#include "platform/puppet/RagdollRig.h"
+
+namespace hop {
+
+struct PuppetEvents {
+  std::function<void()> loseBalance, getUp, regainBalance, endFall;
+};
+
+struct BalanceSettings {
+  float knockDistanceFirm = 0.15f;    // at pin weight 0.9, metres at size 1
+  float knockDistanceLoose = 0.30f;   // at pin weight 0.3
+  int knockSteps = 2;                 // steps in a row beyond the distance
+  float restSpeed = 0.15f;            // pelvis speed below which the body rests, m/s
+  float restTime = 0.5f;              // seconds at rest before getting up
+  float unpinnedMuscleWeight = 0.3f;  // muscle factor while lying
+  float pinRampTime = 0.3f;           // get-up phases, seconds
+  float crouchTime = 1.2f;
+  float standTime = 0.8f;
+};
+
+struct FallSettings {
+  float muscleWeight = 0.3f;  // muscle factor while falling
+  float minTime = 0.5f;       // a fall lasts at least this long, seconds
+  float restSpeed = 0.15f;
+  float restTime = 0.5f;
+};
+
+enum class BalancePhase { balanced, unpinned, gettingUp };
+
+class PuppetCore {
+ public:
+  PuppetCore(btDiscreteDynamicsWorld& world, const RigSettings& settings, const WorldPose& pose);
+
+  // Before each physics step: runs the behaviours and hands the rig its target.
+  void Step(const WorldPose& animated, float dt);
+
+  // Where the animated character should stand while the behaviours hold the body: a point on
+  // the ground and the facing (rotation about y). Empty while the animation leads.
+  [[nodiscard]] std::optional<BoneTransform> CharacterPlacement() const { return placement_; }
+
+  void ActivateFall();
+  [[nodiscard]] bool falling() const { return falling_; }
+  [[nodiscard]] BalancePhase balancePhase() const { return phase_; }
+  // Disabling a behaviour ends what it was doing: the animation leads again.
+  void SetBalanceEnabled(bool enabled);
+  void SetFallEnabled(bool enabled);
+  [[nodiscard]] bool balanceEnabled() const { return balanceEnabled_; }
+  [[nodiscard]] bool fallEnabled() const { return fallEnabled_; }
+
+  [[nodiscard]] RagdollRig& rig() { return rig_; }
+  [[nodiscard]] const RagdollRig& rig() const { return rig_; }
+
+  BalanceSettings balance;
+  FallSettings fall;
+  PuppetEvents events;
+
+ private:
+  void UpdateBalance(const WorldPose& animated, float dt, WorldPose& target);
+  void UpdateFall(float dt);
+  void StartGetUp();
+  void Fire(const std::function<void()>& event) const;
+  [[nodiscard]] float KnockDistance() const;
+  [[nodiscard]] bool Resting(float speedLimit, float dt, float& timer) const;
+
+  RagdollRig rig_;
+  bool balanceEnabled_ = true;
+  bool fallEnabled_ = true;
+  bool falling_ = false;
+  BalancePhase phase_ = BalancePhase::balanced;
+  int knockCount_ = 0;
+  float phaseTime_ = 0.0f, restTimer_ = 0.0f;
+  LocalPose snapshot_, crouch_, stand_;
+  float groundY_ = 0.0f;
+  std::optional<BoneTransform> placement_;
+};
+
+// The crouch the get-up passes through, root at the origin on the ground, facing +z.
+[[nodiscard]] LocalPose CrouchPose(float scale);
+
+}  // namespace hop

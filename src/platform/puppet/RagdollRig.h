@@ -1,0 +1,151 @@
+#pragma once
+// The active ragdoll on Bullet: 14 bodies joined by limited 6-DoF joints, each pulled toward
+// its bone of an animated target pose by a pin (a stable PD force on the body) and a muscle
+// (the joint's angular motors). Internal to the puppet; game code sees the Puppet component.
+//
+// Driving it, once per game step: SetTarget(pose, dt) before the world steps, then the world
+// calls PreSubstep(h) before every substep (see BareWorld or the physics world's hook list).
+// The target is interpolated across the substeps of a step.
+#include <array>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+
+#include "platform/puppet/RagdollLayout.h"
+#include "platform/puppet/RigPose.h"
+
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btCollisionShape;
+class btGeneric6DofSpring2Constraint;
+
+namespace hop {
+
+// active: simulated, pinned and driven. kinematic: the bodies are the target pose exactly, no
+// physics of their own. disabled: out of the world.
+enum class RigMode { active, kinematic, disabled };
+// alive: pins and muscles as weighted. dead: no pins, joints go slack. frozen: held still where
+// they are, out of the simulation's reach.
+enum class RigState { alive, dead, frozen };
+
+struct RigSettings {
+  float scale = 1.0f;           // uniform size; masses grow with its cube
+  int collisionGroup = 1 << 8;  // Bullet filter group and mask of every body
+  int collisionMask = -1;
+  float pinFrequency = 25.0f;        // pin PD natural frequency, rad/s (critically damped)
+  float pinMaxAcceleration = 60.0f;  // pin force cap per unit pin weight, m/s^2
+  float muscleGain = 10.0f;          // rotation error to joint velocity, 1/s
+  float deadMuscleWeight = 0.04f;    // joint friction of a dead body, as a muscle weight
+  float friction = 0.8f;
+  float angularDamping = 0.05f;
+  float inertiaFloor = 0.25f;  // smallest principal inertia as a share of the largest
+};
+
+class RagdollRig {
+ public:
+  // Builds the bodies at `pose` (world bone transforms of a character of size settings.scale)
+  // and adds them to `world`, which must outlive the rig.
+  RagdollRig(btDiscreteDynamicsWorld& world, const RigSettings& settings, const WorldPose& pose);
+  ~RagdollRig();
+  RagdollRig(const RagdollRig&) = delete;
+  RagdollRig& operator=(const RagdollRig&) = delete;
+
+  // The pose the bodies should reach by the end of the coming step of `stepTime` seconds.
+  void SetTarget(const WorldPose& pose, float stepTime);
+  // Runs the pins and muscles for one substep of `h` seconds. Called before every substep.
+  void PreSubstep(float h);
+
+  // Weights as the game sets them (0..1); behaviours multiply them with their own factors.
+  void SetPinWeight(float w);
+  void SetMuscleWeight(float w);
+  void SetBehaviourWeights(float pinFactor, float muscleFactor);
+  [[nodiscard]] float pinWeight() const { return pinWeight_; }
+  [[nodiscard]] float muscleWeight() const { return muscleWeight_; }
+  [[nodiscard]] float EffectivePinWeight() const;
+  [[nodiscard]] float EffectiveMuscleWeight() const;
+
+  void SetMode(RigMode mode);
+  [[nodiscard]] RigMode mode() const { return mode_; }
+  void SetState(RigState state);
+  [[nodiscard]] RigState state() const { return state_; }
+
+  // Moves every body and the stored target by the rigid motion (rotation about `pivot`, then
+  // translation); all velocities become zero.
+  void Teleport(const glm::vec3& translation, const glm::quat& rotation, const glm::vec3& pivot);
+  // Puts every body exactly on the current target, moving with the target's velocity.
+  void SnapToTarget();
+  // Resizes shapes, masses, joints and strengths; bodies keep their pose, scaled about the point
+  // on the ground under the pelvis.
+  void SetScale(float scale);
+  [[nodiscard]] float scale() const { return settings_.scale; }
+
+  // Body state, world space.
+  [[nodiscard]] BoneTransform BodyTransform(int muscle) const;
+  [[nodiscard]] glm::vec3 BodyVelocity(int muscle) const;
+  [[nodiscard]] glm::vec3 BodyAngularVelocity(int muscle) const;
+  // The body's target (end of the current step), world space.
+  [[nodiscard]] BoneTransform TargetTransform(int muscle) const;
+  // Distance from a body's centre to its target centre, metres.
+  [[nodiscard]] float TargetDistance(int muscle) const;
+  // The skeleton as the bodies hold it (bones without a body follow their nearest body).
+  [[nodiscard]] WorldPose CurrentPose() const;
+  // The lowest point of the ragdoll's shapes, metres (y).
+  [[nodiscard]] float LowestPoint() const;
+  // The lowest point the shapes would have if they stood in `pose`.
+  [[nodiscard]] float LowestPointIn(const WorldPose& pose) const;
+  // Height of the first surface straight below `from` that is not part of this ragdoll, or
+  // the ragdoll's lowest point when there is none within `reach` metres.
+  [[nodiscard]] float GroundBelow(const glm::vec3& from, float reach) const;
+
+  void SetVelocity(const glm::vec3& velocity);
+  void AddVelocity(const glm::vec3& delta);
+  void SetDamping(float linear, float angular);
+  void SetFriction(float friction);
+  void SetCollisionFilter(int group, int mask);
+
+  [[nodiscard]] btRigidBody* body(int muscle) const { return bodies_[muscle].body.get(); }
+  [[nodiscard]] btDiscreteDynamicsWorld& world() const { return world_; }
+  [[nodiscard]] bool OwnsBody(const void* collisionObject) const;
+
+ private:
+  struct Body {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> joint;  // to the parent; none for the pelvis
+    float mass = 0.0f;
+    glm::vec3 inertia{0.0f};
+    // Target at the start and the end of the current step, and its motion.
+    BoneTransform from, to;
+    glm::vec3 velocity{0.0f}, acceleration{0.0f};
+    glm::quat localFrom{1, 0, 0, 0}, localTo{1, 0, 0, 0};  // relative to the parent's target
+    glm::vec3 localAngularVelocity{0.0f};                  // in the parent's frame, rad/s
+    glm::vec3 baseForce{0.0f}, baseTorque{0.0f};           // gravity and outside forces
+  };
+
+  void BuildShapes();
+  void BuildJoint(int i);
+  void ApplyMass(int i);
+  void AddToWorld();
+  void RemoveFromWorld();
+  void MakeKinematic(bool kinematic);
+  void PlaceKinematic(float alpha);
+  void DrivePins(float h, float alpha, bool firstSubstep);
+  void DriveMuscles(float alpha);
+  [[nodiscard]] BoneTransform TargetOf(int i, const WorldPose& pose) const;
+
+  btDiscreteDynamicsWorld& world_;
+  RigSettings settings_;
+  std::array<Body, kMuscleCount> bodies_;
+  RigMode mode_ = RigMode::active;
+  RigState state_ = RigState::alive;
+  bool inWorld_ = false;
+  bool kinematic_ = false;
+  float pinWeight_ = 1.0f, muscleWeight_ = 1.0f;
+  float pinFactor_ = 1.0f, muscleFactor_ = 1.0f;
+  float stepTime_ = 0.02f;
+  float stepElapsed_ = 0.0f;
+  bool stepStarted_ = false;
+  bool hasTarget_ = false;
+};
+
+}  // namespace hop
