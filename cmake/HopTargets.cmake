@@ -7,6 +7,7 @@ function(hop_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   hop_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY HOP_LIBRARIES ${name})
 endfunction()
 
 function(hop_warnings target)
@@ -18,10 +19,14 @@ function(hop_warnings target)
 endfunction()
 
 # Links libraries whole, so that their component registrations are kept.
+# A library linked whole here may also arrive as a plain dependency of another: the override
+# settles every such item on whole-archive.
 function(hop_link_whole target)
   foreach(lib ${ARGN})
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
   endforeach()
+  list(JOIN ARGN "," items)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${items}")
 endfunction()
 
 # hop_test(NAME SOURCES ... LIBS ... LABEL label [ENV k=v ...])
