@@ -30,6 +30,11 @@ struct Mapas {
   // their defaults; an unknown field, a wrong type or a star value outside 0..9 refuses the whole
   // catalogue and `erro` names the entry and the field.
   [[nodiscard]] static std::optional<Mapas> DeJson(const nlohmann::json& json, std::string& erro);
+
+  // The one instance of the catalogue asset at `caminho` (under assets/), loaded on first use
+  // and kept, with the values written into it, until the process ends. Null, with the reason
+  // logged, when the file is missing or refused.
+  [[nodiscard]] static Mapas* Compartilhado(const std::string& caminho = "catalogues/mapas.json");
 };
 
 struct RegistroMapas {

@@ -1,8 +1,12 @@
 #include "state/Personagens.h"
 
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/PrefStore.h"
 #include "state/CatalogoJson.h"
 
 namespace hop {
@@ -23,6 +27,22 @@ std::optional<Personagens> Personagens::DeJson(const nlohmann::json& json, std::
   return catalogo;
 }
 
+Personagens* Personagens::Compartilhado(const std::string& caminho) {
+  static std::map<std::string, std::unique_ptr<Personagens>, std::less<>> carregados;
+  if (auto it = carregados.find(caminho); it != carregados.end()) return it->second.get();
+  std::string erro;
+  const std::optional<nlohmann::json> json = Assets::LoadJson(caminho, &erro);
+  std::optional<Personagens> catalogo;
+  if (json) catalogo = DeJson(*json, erro);
+  if (!catalogo) {
+    LogError("{}: {}", caminho, erro);
+    return nullptr;
+  }
+  auto& lugar = carregados[caminho];
+  lugar = std::make_unique<Personagens>(std::move(*catalogo));
+  return lugar.get();
+}
+
 void RegistroModelos::Decodificar(Personagens& catalogo, std::string_view registro) {
   Log("<< DECOD >> String: {}", registro);
   for (std::size_t i = 0; i < registro.size(); ++i) {
@@ -39,6 +59,14 @@ std::string RegistroModelos::Codificar(const Personagens& catalogo) {
   for (const PersonagemInfo& info : catalogo.personagens) registro += info.liberado ? '1' : '0';
   Log("<CODIFICA> => GRAVAR: {}", registro);
   return registro;
+}
+
+void RegistroModelos::Carregar(Personagens& catalogo) {
+  Decodificar(catalogo, PlayerPrefs::GetString(kChave, kPadrao));
+}
+
+void RegistroModelos::Gravar(const Personagens& catalogo) {
+  PlayerPrefs::SetString(kChave, Codificar(catalogo));
 }
 
 }  // namespace hop

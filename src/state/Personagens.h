@@ -3,8 +3,8 @@
 //
 // Entry i is the shop's character i and the solo run's character template i + 1. The record is
 // one character per entry, in catalogue order: "1" owned, "0" not owned (on reading, anything
-// but "1" is not owned). RegistroModelos works on strings; the character shop reads and writes
-// the store around it.
+// but "1" is not owned). RegistroModelos works on strings, with a thin layer over the preference
+// store that the character shop calls.
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -31,6 +31,12 @@ struct Personagens {
   // names the entry and the field.
   [[nodiscard]] static std::optional<Personagens> DeJson(const nlohmann::json& json,
                                                          std::string& erro);
+
+  // The one instance of the catalogue asset at `caminho` (under assets/), loaded on first use
+  // and kept, with the values written into it, until the process ends. Null, with the reason
+  // logged, when the file is missing or refused.
+  [[nodiscard]] static Personagens* Compartilhado(
+      const std::string& caminho = "catalogues/personagens.json");
 };
 
 struct RegistroModelos {
@@ -44,6 +50,11 @@ struct RegistroModelos {
 
   // The record of the current flags, one "1" or "0" per entry (logged as it is to be stored).
   [[nodiscard]] static std::string Codificar(const Personagens& catalogo);
+
+  // The same over the preference store, for the character shop's Decodificar and Codificar:
+  // reads "MODELOS" (default kPadrao) into the catalogue; stores the catalogue's record.
+  static void Carregar(Personagens& catalogo);
+  static void Gravar(const Personagens& catalogo);
 };
 
 }  // namespace hop

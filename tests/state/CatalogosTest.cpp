@@ -1,31 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
 #include "state/Mapas.h"
 #include "state/Personagens.h"
 
 namespace hop {
 namespace {
 
-nlohmann::json LerAsset(const std::string& caminho) {
-  std::ifstream arquivo(std::string(HOP_SOURCE_DIR) + "/assets/" + caminho);
-  EXPECT_TRUE(arquivo) << caminho;
-  return nlohmann::json::parse(arquivo);
-}
-
 TEST(Catalogos, ShippedCataloguesLoadAndMatchTheDefaultRecords) {
-  std::string erro;
-  const auto mapas = Mapas::DeJson(LerAsset("catalogues/mapas.json"), erro);
-  ASSERT_TRUE(mapas) << erro;
+  const Mapas* mapas = Mapas::Compartilhado();
+  ASSERT_NE(mapas, nullptr);
   // The default record covers 21 maps; a catalogue longer than that would start locked past 21.
   EXPECT_GE(mapas->mapas.size(), 1u);
   EXPECT_LE(mapas->mapas.size(), std::string_view(RegistroMapas::kPadrao).size());
 
-  const auto personagens = Personagens::DeJson(LerAsset("catalogues/personagens.json"), erro);
-  ASSERT_TRUE(personagens) << erro;
+  const Personagens* personagens = Personagens::Compartilhado();
+  ASSERT_NE(personagens, nullptr);
   ASSERT_FALSE(personagens->personagens.empty());
   EXPECT_TRUE(personagens->personagens[0].liberado);  // the default record owns character 0
   for (const PersonagemInfo& p : personagens->personagens) {
@@ -72,6 +67,32 @@ TEST(Catalogos, BadEntriesAreRefusedNamingEntryAndField) {
   EXPECT_FALSE(
       Personagens::DeJson(nlohmann::json::parse(R"({"personagens": [{"liberado": 1}]})"), erro));
   EXPECT_EQ(erro, "personagens[0].liberado: expected true or false");
+}
+
+// The catalogue is one instance for the whole run: star values written into it stay there.
+TEST(Catalogos, SharedInstanceIsLoadedOnceAndKeepsValues) {
+  namespace fs = std::filesystem;
+  const std::string raizAnterior = Assets::Root();
+  const fs::path raiz = fs::path(testing::TempDir()) / "catalogos-compartilhados";
+  fs::create_directories(raiz / "catalogues");
+  std::ofstream(raiz / "catalogues/tres.json") << R"({"mapas": [{}, {}, {}]})";
+  std::ofstream(raiz / "catalogues/ruim.json") << R"({"mapas": [{"estrela": 1}]})";
+  Assets::SetRoot(raiz.string());
+
+  Mapas* mapas = Mapas::Compartilhado("catalogues/tres.json");
+  ASSERT_NE(mapas, nullptr);
+  ASSERT_EQ(mapas->mapas.size(), 3u);
+  mapas->mapas[2].estrelas = 7;
+  EXPECT_EQ(Mapas::Compartilhado("catalogues/tres.json"), mapas);
+  EXPECT_EQ(Mapas::Compartilhado("catalogues/tres.json")->mapas[2].estrelas, 7);
+
+  LogCapture log;
+  EXPECT_EQ(Mapas::Compartilhado("catalogues/ruim.json"), nullptr);
+  EXPECT_TRUE(log.Contains("catalogues/ruim.json: mapas[0].estrela: unknown field"));
+  EXPECT_EQ(Personagens::Compartilhado("catalogues/nenhum.json"), nullptr);
+
+  Assets::SetRoot(raizAnterior);
+  fs::remove_all(raiz);
 }
 
 }  // namespace

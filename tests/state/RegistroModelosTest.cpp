@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/PrefStore.h"
 #include "state/Personagens.h"
 
 namespace hop {
@@ -73,6 +74,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Only "1" owns: a "2" or a letter reads as not owned and is written back as "0".
         CasoModelos{"twoAndLetter", {T, T, T, T}, "121a", {T, F, T, F}, "1010", false}),
     [](const auto& info) { return info.param.nome; });
+
+// The layer the character shop calls: the default when nothing is stored, then its own writes.
+TEST(RegistroModelosNoArmazenamento, LoadsDefaultAndStoresFlags) {
+  PlayerPrefs::OpenInMemory();
+  Personagens catalogo = CatalogoCom({F, T, F, F, F, F, T});
+
+  RegistroModelos::Carregar(catalogo);
+  EXPECT_EQ(Liberados(catalogo), (std::vector<bool>{T, F, F, F, F, F, T}));
+
+  catalogo.personagens[2].liberado = true;
+  RegistroModelos::Gravar(catalogo);
+  EXPECT_EQ(PlayerPrefs::GetString("MODELOS"), "1010001");
+  PlayerPrefs::Close();
+}
 
 }  // namespace
 }  // namespace hop
