@@ -1,9 +1,10 @@
 # hop_library(NAME SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
-#   A static library of the engine or the game. Component registration happens in static
-#   initialisers, so executables link these whole (see hop_link_whole).
+#   A shared library of the engine or the game. Component types and engine systems register
+#   in static initialisers, which run when the library loads: so programs load every library
+#   they name, used or not (see hop_link_whole).
 function(hop_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   hop_warnings(${name})
@@ -19,14 +20,10 @@ function(hop_warnings target)
 endfunction()
 
 # Links libraries whole, so that their component registrations are kept.
-# A library linked whole here may also arrive as a plain dependency of another: the override
-# settles every such item on whole-archive.
+# Links libraries so that each one loads, even when nothing calls into it.
 function(hop_link_whole target)
-  foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-  endforeach()
-  list(JOIN ARGN "," items)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${items}")
+  target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+  target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 
 # hop_test(NAME SOURCES ... LIBS ... LABEL label [ENV k=v ...])
