@@ -105,6 +105,7 @@ bool ReadComponentFields(Reader& r, GameObject& o, const TypeInfo& type, Compone
   for (auto& [key, value] : node.items()) {
     if (key == "type") continue;
     const std::string where = type.name + "." + key;
+    const size_t fixupsBefore = r.ctx.fixups.size();
     if (const FieldInfo* f = type.FindField(key)) {
       // The fixups keep pointers to the reader's context: read in place.
       std::string why;
@@ -114,6 +115,14 @@ bool ReadComponentFields(Reader& r, GameObject& o, const TypeInfo& type, Compone
     } else {
       return r.Fail(&o, where, "unknown field");
     }
+    // References resolve later: their messages still name the object and the field.
+    const std::string prefix = "object '" + o.path() + "': " + where + ": ";
+    for (size_t i = fixupsBefore; i < r.ctx.fixups.size(); ++i)
+      r.ctx.fixups[i] = [inner = std::move(r.ctx.fixups[i]), prefix](std::string& err) {
+        if (inner(err)) return true;
+        err = prefix + err;
+        return false;
+      };
   }
   return true;
 }

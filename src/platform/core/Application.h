@@ -1,0 +1,42 @@
+#pragma once
+// What the game asks of the application: its product name, the system language and opening
+// an address. The app fills these in at start-up from the platform.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace hop {
+
+enum class SystemLanguage { English, Spanish, Portuguese, French, German, Italian, Unknown };
+
+class Application {
+ public:
+  static constexpr const char* kProductName = "Hop Rally";
+  [[nodiscard]] static const char* productName() { return kProductName; }
+
+  [[nodiscard]] static SystemLanguage systemLanguage() { return language_; }
+  static void SetSystemLanguage(SystemLanguage l) { language_ = l; }
+  // "pt", "pt_BR", "es-ES", "en" ... → the language; Unknown for anything else.
+  [[nodiscard]] static SystemLanguage LanguageFromCode(const std::string& code);
+
+  // Opens the address with the system; every address asked for is kept for tests and dumps.
+  static void OpenURL(const std::string& url);
+  static void SetUrlOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
+  [[nodiscard]] static const std::vector<std::string>& openedUrls() { return opened_; }
+
+  // The catalogue's text for an id (the automation script's text.ID); set by the text system.
+  static void SetTextLookup(std::function<std::string(const std::string&)> fn) { textLookup_ = std::move(fn); }
+  [[nodiscard]] static std::string LookupText(const std::string& id) { return textLookup_ ? textLookup_(id) : id; }
+
+  static void Quit() { quitRequested_ = true; }
+  [[nodiscard]] static bool quitRequested() { return quitRequested_; }
+
+ private:
+  static inline SystemLanguage language_ = SystemLanguage::English;
+  static inline std::function<void(const std::string&)> opener_;
+  static inline std::vector<std::string> opened_;
+  static inline std::function<std::string(const std::string&)> textLookup_;
+  static inline bool quitRequested_ = false;
+};
+
+}  // namespace hop
