@@ -49,7 +49,9 @@ TEST_P(KnockedOver, LosesBalanceGetsUpAndRegainsItStandingFacingAsBefore) {
   // On its back it sits up toward its feet, on its front it pushes up toward its head: either
   // way a fall straight back or forward ends facing the way it faced.
   const glm::vec3 facing = run.rig().BodyTransform(0).rotation * glm::vec3(0, 0, 1);
-  if (GetParam().keepsFacing) EXPECT_GT(glm::normalize(glm::vec3(facing.x, 0, facing.z)).z, 0.7f);
+  if (GetParam().keepsFacing) {
+    EXPECT_GT(glm::normalize(glm::vec3(facing.x, 0, facing.z)).z, 0.7f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, KnockedOver,
