@@ -293,6 +293,7 @@ void Engine::Frame(float realDelta) {
   Time::deltaTime_ = scaled;
   Time::time_ += scaled;
 
+  for (auto& s : systems_) s->BeginFrame();
   StartPending();
   Time::accumulator_ += scaled;
   while (Time::accumulator_ >= Time::kFixedDeltaTime - 1e-7) {

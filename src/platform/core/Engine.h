@@ -1,6 +1,6 @@
 #pragma once
 // The engine: owns the scene's objects and runs frames in this order:
-//   1. Start for components that have not started yet
+//   1. systems' BeginFrame, then Start for components that have not started yet
 //   2. fixed steps, as many as the accumulated scaled time allows; each step:
 //        FixedUpdate → routines waiting for the fixed step → systems' FixedStep (physics
 //        steps, then delivers collision and trigger calls)
@@ -26,6 +26,8 @@ struct TemplateRef;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  // At the start of each frame, before any behaviour runs (the UI claims presses here).
+  virtual void BeginFrame() {}
   virtual void FixedStep(float dt) { (void)dt; }
   virtual void Animate(float dt) { (void)dt; }
   virtual void Render() {}
