@@ -4,9 +4,8 @@
 // 1.7 m body; templates scale the whole thing.
 #include <array>
 #include <cstddef>
-#include <string_view>
-
 #include <glm/vec3.hpp>
+#include <string_view>
 
 namespace hop {
 
@@ -34,8 +33,8 @@ inline constexpr std::size_t kBoneCount = 17;
 
 struct BoneInfo {
   std::string_view name;
-  int parent;             // index into the bone list, -1 for the root
-  glm::vec3 restOffset;   // joint position in the parent's space at rest (the root: from the feet)
+  int parent;            // index into the bone list, -1 for the root
+  glm::vec3 restOffset;  // joint position in the parent's space at rest (the root: from the feet)
 };
 
 inline constexpr std::array<BoneInfo, kBoneCount> kHumanoid{{
@@ -58,6 +57,8 @@ inline constexpr std::array<BoneInfo, kBoneCount> kHumanoid{{
     {"footR", 15, {0.0f, -0.42f, 0.0f}},
 }};
 
-constexpr int BoneIndex(Bone b) { return static_cast<int>(b); }
+constexpr int BoneIndex(Bone b) {
+  return static_cast<int>(b);
+}
 
 }  // namespace hop
