@@ -4,12 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <set>
 #include <variant>
 
@@ -51,11 +51,27 @@ void WriteBytes(const fs::path& file, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// "prefs.sqlite.corrupt-YYYYMMDD-HHMMSS", with "-N" when that name was taken.
+bool IsMovedAsideName(std::string_view name) {
+  constexpr std::string_view prefix = "prefs.sqlite.corrupt-";
+  auto digits = [&](size_t from, size_t count) {
+    if (name.size() < from + count) return false;
+    return std::all_of(name.begin() + from, name.begin() + from + count,
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const size_t p = prefix.size();
+  if (!name.starts_with(prefix) || !digits(p, 8) || name.size() < p + 15 || name[p + 8] != '-' ||
+      !digits(p + 9, 6)) {
+    return false;
+  }
+  const std::string_view rest = name.substr(p + 15);
+  return rest.empty() || (rest.size() > 1 && rest[0] == '-' && digits(p + 16, rest.size() - 1));
+}
+
 std::vector<fs::path> MovedAside(const fs::path& dir) {
-  static const std::regex name(R"(prefs\.sqlite\.corrupt-\d{8}-\d{6}(-\d+)?)");
   std::vector<fs::path> found;
   for (const auto& entry : fs::directory_iterator(dir)) {
-    if (std::regex_match(entry.path().filename().string(), name)) found.push_back(entry.path());
+    if (IsMovedAsideName(entry.path().filename().string())) found.push_back(entry.path());
   }
   std::sort(found.begin(), found.end());
   return found;
