@@ -11,12 +11,15 @@
 namespace hop {
 namespace {
 
+// clang-format off
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
-    "End", "Return", "Backspace", "Space", "Escape", "F12", "0",    "1",     "2",  "3",    "4", "5",
-    "6",   "7",      "8",         "9",     "a",      "b",   "c",    "d",     "e",  "f",    "g", "h",
-    "i",   "j",      "k",         "l",     "m",      "n",   "o",    "p",     "q",  "r",    "s", "t",
-    "u",   "v",      "w",         "x",     "y",      "z",   "Left", "Right", "Up", "Down",
+    "End", "Return", "Backspace", "Space", "Escape", "F12",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+    "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",
+    "Left", "Right", "Up", "Down",
 };
+// clang-format on
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
