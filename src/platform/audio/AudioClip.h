@@ -1,0 +1,44 @@
+#pragma once
+// A clip is a block of PCM samples with a name. Scenes and game code refer to clips by name;
+// AudioClip::Get resolves a name against the catalogue, which holds every sound the
+// synthesiser makes (made on first use, then kept until the program ends) plus any clip
+// registered at run time. Clips never change once made, so the pointers Get returns stay
+// valid for the whole run.
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hop {
+
+class AudioClip {
+ public:
+  // samples: interleaved frames (L R L R ... for stereo), full scale is -1..1.
+  AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
+
+  [[nodiscard]] const std::string& name() const { return name_; }
+  [[nodiscard]] int sampleRate() const { return sampleRate_; }  // Hz
+  [[nodiscard]] int channels() const { return channels_; }      // 1 mono, 2 stereo
+  [[nodiscard]] std::size_t frames() const { return samples_.size() / channels_; }
+  [[nodiscard]] double length() const { return double(frames()) / sampleRate_; }  // seconds
+  [[nodiscard]] std::span<const float> samples() const { return samples_; }
+
+  // The clip of that name, or null (with a warning, once per name) when there is none.
+  [[nodiscard]] static const AudioClip* Get(std::string_view name);
+  // True when Get would find the name (without making the clip).
+  [[nodiscard]] static bool Exists(std::string_view name);
+  // Adds a clip made elsewhere (a test tone, a clip built at run time). A name already in
+  // the catalogue is refused with an error and the existing clip is returned.
+  static const AudioClip& Register(AudioClip clip);
+  // Every name in the catalogue, synthesised and registered, sorted.
+  [[nodiscard]] static std::vector<std::string> Names();
+
+ private:
+  std::string name_;
+  int sampleRate_;
+  int channels_;
+  std::vector<float> samples_;
+};
+
+}  // namespace hop

@@ -1,0 +1,191 @@
+#include "platform/audio/SdlMixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Log.h"
+
+namespace hop {
+
+namespace {
+
+int MixerVolume(float volume) {
+  return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// Linear resampling from the clip's rate (times the pitch) to the device rate. A loop reads
+// past its end into its start, so that it stays seamless at any rate.
+std::vector<float> Resample(const AudioClip& clip, double pitch, int deviceRate, bool loop) {
+  const auto in = clip.samples();
+  const int ch = clip.channels();
+  const std::size_t frames = clip.frames();
+  const double step = double(clip.sampleRate()) * pitch / deviceRate;  // input frames per output
+  if (std::abs(step - 1.0) < 1e-9) return {in.begin(), in.end()};
+  const auto outFrames = std::size_t(std::llround(double(frames) / step));
+  std::vector<float> out(outFrames * ch);
+  for (std::size_t o = 0; o < outFrames; ++o) {
+    const double pos = double(o) * step;
+    const auto i = std::size_t(pos);
+    const auto frac = float(pos - double(i));
+    for (int c = 0; c < ch; ++c) {
+      const float a = i < frames ? in[i * ch + c] : 0.0f;
+      const std::size_t j = i + 1 < frames ? i + 1 : (loop ? 0 : frames);
+      const float b = j < frames ? in[j * ch + c] : 0.0f;
+      out[o * ch + c] = a + (b - a) * frac;
+    }
+  }
+  return out;
+}
+
+class SdlMixerBackend final : public AudioBackend {
+ public:
+  SdlMixerBackend(int rate, Uint16 format, int channels)
+      : rate_(rate), format_(format), deviceChannels_(channels) {}
+
+  ~SdlMixerBackend() override {
+    Mix_HaltChannel(-1);
+    for (auto& [key, chunk] : chunks_) Mix_FreeChunk(chunk.chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  [[nodiscard]] std::string_view Name() const override { return "sdl2-mixer"; }
+
+  VoiceId Play(const AudioClip& clip, const PlayParams& params) override {
+    Mix_Chunk* chunk = ChunkFor(clip, params.pitch, params.loop);
+    if (!chunk) return 0;
+    const int channel = FreeChannel();
+    // The volume is set before the channel starts, so the first buffer is already right.
+    Mix_Volume(channel, MixerVolume(params.volume));
+    if (Mix_PlayChannel(channel, chunk, params.loop ? -1 : 0) < 0) {
+      LogWarningOnce("audio-play", fmt::format("<AUDIO> cannot play a clip: {}", Mix_GetError()));
+      return 0;
+    }
+    channels_[channel] = {nextVoice_, params.loop};
+    return nextVoice_++;
+  }
+
+  void Stop(VoiceId voice) override {
+    if (const int c = ChannelOf(voice); c >= 0) {
+      Mix_HaltChannel(c);
+      channels_[c] = {};
+    }
+  }
+
+  void SetVolume(VoiceId voice, float volume) override {
+    if (const int c = ChannelOf(voice); c >= 0) Mix_Volume(c, MixerVolume(volume));
+  }
+
+  [[nodiscard]] bool IsPlaying(VoiceId voice) const override {
+    const int c = ChannelOf(voice);
+    return c >= 0 && Mix_Playing(c) != 0;
+  }
+
+  void SetMasterVolume(float volume) override { Mix_MasterVolume(MixerVolume(volume)); }
+
+ private:
+  struct Channel {
+    VoiceId voice = 0;
+    bool loop = false;
+  };
+  struct Converted {
+    std::vector<Uint8> bytes;  // owned here; the chunk only points at them
+    Mix_Chunk* chunk = nullptr;
+  };
+
+  [[nodiscard]] int ChannelOf(VoiceId voice) const {
+    for (int c = 0; c < kChannels; ++c) {
+      if (voice != 0 && channels_[c].voice == voice) return c;
+    }
+    return -1;
+  }
+
+  // A channel that is not playing, or else the oldest voice that does not loop (the oldest
+  // loop when all loop), halted.
+  int FreeChannel() {
+    for (int c = 0; c < kChannels; ++c) {
+      if (!Mix_Playing(c)) return c;
+    }
+    int victim = 0;
+    for (int c = 1; c < kChannels; ++c) {
+      const Channel& a = channels_[c];
+      const Channel& b = channels_[victim];
+      if (std::pair(a.loop, a.voice) < std::pair(b.loop, b.voice)) victim = c;
+    }
+    Mix_HaltChannel(victim);
+    return victim;
+  }
+
+  // The clip in the device's format at the given pitch, converted once and kept.
+  Mix_Chunk* ChunkFor(const AudioClip& clip, float pitch, bool loop) {
+    const int pitchKey = int(std::lround(std::max(pitch, 0.01f) * 1000.0f));
+    const auto key = std::tuple(&clip, pitchKey, loop);
+    if (auto it = chunks_.find(key); it != chunks_.end()) return it->second.chunk;
+
+    const std::vector<float> resampled = Resample(clip, pitchKey / 1000.0, rate_, loop);
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, Uint8(clip.channels()), rate_,
+                                                 format_, Uint8(deviceChannels_), rate_);
+    if (!stream) {
+      LogWarningOnce("audio-convert", fmt::format("<AUDIO> cannot convert clips for the device: {}",
+                                                  SDL_GetError()));
+      return nullptr;
+    }
+    SDL_AudioStreamPut(stream, resampled.data(), int(resampled.size() * sizeof(float)));
+    SDL_AudioStreamFlush(stream);
+    Converted converted;
+    converted.bytes.resize(std::size_t(SDL_AudioStreamAvailable(stream)));
+    const int got = SDL_AudioStreamGet(stream, converted.bytes.data(), int(converted.bytes.size()));
+    SDL_FreeAudioStream(stream);
+    converted.bytes.resize(std::size_t(std::max(got, 0)));
+    converted.chunk = Mix_QuickLoad_RAW(converted.bytes.data(), Uint32(converted.bytes.size()));
+    if (!converted.chunk) {
+      LogWarningOnce("audio-chunk",
+                     fmt::format("<AUDIO> cannot load a clip into the mixer: {}", Mix_GetError()));
+      return nullptr;
+    }
+    return chunks_.emplace(key, std::move(converted)).first->second.chunk;
+  }
+
+  int rate_;
+  Uint16 format_;
+  int deviceChannels_;
+  std::array<Channel, kChannels> channels_{};
+  std::map<std::tuple<const AudioClip*, int, bool>, Converted> chunks_;
+  VoiceId nextVoice_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> OpenSdlMixerBackend() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    LogWarningOnce("audio-device",
+                   fmt::format("<AUDIO> no audio ({}); sound is off, play time is still kept",
+                               SDL_GetError()));
+    return nullptr;
+  }
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    LogWarningOnce("audio-device",
+                   fmt::format("<AUDIO> cannot open the audio device ({}); sound is off, play "
+                               "time is still kept",
+                               Mix_GetError()));
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  Mix_AllocateChannels(AudioBackend::kChannels);
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  Log("<AUDIO> device open: {} Hz, {} channels, {} mixer channels", rate, channels,
+      AudioBackend::kChannels);
+  return std::make_unique<SdlMixerBackend>(rate, format, channels);
+}
+
+}  // namespace hop

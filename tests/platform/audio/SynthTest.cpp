@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "platform/audio/Synth.h"
+#include "platform/audio/WavFile.h"
+
+namespace hop::synth {
+void PrintTo(const ClipInfo& info, std::ostream* os) {
+  *os << info.name;
+}
+}  // namespace hop::synth
+
+namespace hop::test {
+namespace {
+
+// Energy of one frequency in a clip (Goertzel), channels summed.
+double EnergyAt(const AudioClip& clip, double hz) {
+  const double w = 2.0 * std::numbers::pi * hz / clip.sampleRate();
+  const double coeff = 2.0 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  const auto samples = clip.samples();
+  for (std::size_t f = 0; f < clip.frames(); ++f) {
+    double x = 0;
+    for (int c = 0; c < clip.channels(); ++c) x += samples[f * clip.channels() + c];
+    const double s0 = x + coeff * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return s1 * s1 + s2 * s2 - coeff * s1 * s2;
+}
+
+double MidiHz(double midi) {
+  return 440.0 * std::exp2((midi - 69.0) / 12.0);
+}
+
+class EveryClip : public ::testing::TestWithParam<synth::ClipInfo> {};
+
+TEST_P(EveryClip, IsAudibleUnclippedAndStartsAndEndsCleanly) {
+  const synth::ClipInfo info = GetParam();
+  const AudioClip* clip = AudioClip::Get(info.name);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->name(), info.name);
+  EXPECT_EQ(clip->sampleRate(), synth::kSampleRate);
+  EXPECT_EQ(clip->channels(), info.loop ? 2 : 1);
+  if (info.loop) {
+    EXPECT_GE(clip->length(), 8.0);
+  } else {
+    EXPECT_GT(clip->length(), 0.03);
+    EXPECT_LT(clip->length(), 3.0);
+  }
+  for (float s : clip->samples()) ASSERT_TRUE(std::isfinite(s));
+
+  const ClipLevels levels = MeasureClip(*clip);
+  EXPECT_LE(levels.peakDb, -1.0);
+  EXPECT_GE(levels.peakDb, -8.0);
+  EXPECT_GT(levels.rmsDb, -30.0);
+
+  if (info.loop) {
+    // The end runs into the start: the step across the seam is no bigger than the steps
+    // beside it, so there is no click when the loop repeats.
+    // 0.02 of full scale is a step below -34 dBFS; a loop whose tails were cut off at the
+    // end steps by more than twice that.
+    EXPECT_LE(levels.seam, 0.02);
+    EXPECT_LE(levels.seam, 2.0 * levels.edge) << "edge " << levels.edge;
+  } else {
+    // An effect starts and ends in silence, so starting or cutting it off does not click.
+    const auto s = clip->samples();
+    EXPECT_LT(std::abs(s.front()), 1e-3);
+    EXPECT_LT(std::abs(s.back()), 1e-3);
+  }
+}
+
+TEST_P(EveryClip, IsTheSameEveryTimeItIsMade) {
+  const std::optional<AudioClip> a = synth::Make(GetParam().name);
+  const std::optional<AudioClip> b = synth::Make(GetParam().name);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->samples().size(), b->samples().size());
+  EXPECT_TRUE(std::equal(a->samples().begin(), a->samples().end(), b->samples().begin()));
+  const AudioClip* kept = AudioClip::Get(GetParam().name);
+  EXPECT_TRUE(std::equal(a->samples().begin(), a->samples().end(), kept->samples().begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Synth, EveryClip, ::testing::ValuesIn(synth::Catalogue()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Synth, CatalogueHoldsTheGamesSounds) {
+  for (const char* name :
+       {"click", "star_1", "jump_1", "land_1", "impact_soft", "impact_hard", "boing", "splash",
+        "step_1", "coin", "unlock", "fanfare", "fail", "music_menu", "music_run", "music_swing"}) {
+    EXPECT_TRUE(AudioClip::Exists(name)) << name;
+  }
+  EXPECT_FALSE(synth::Make("nope").has_value());
+}
+
+TEST(Synth, StarChimeIsInTune) {
+  // star_1 is an arpeggio on C6: its notes ring at their equal-tempered pitch, and a quarter
+  // tone beside them there is little.
+  const AudioClip* clip = AudioClip::Get("star_1");
+  for (int midi : {84, 88, 91, 96}) {
+    const double on = EnergyAt(*clip, MidiHz(midi));
+    EXPECT_GT(on, 20.0 * EnergyAt(*clip, MidiHz(midi + 0.5))) << midi;
+    EXPECT_GT(on, 20.0 * EnergyAt(*clip, MidiHz(midi - 0.5))) << midi;
+  }
+}
+
+TEST(Synth, MusicLoopsStayInTheirKey) {
+  // Summed over octaves 3 to 6, the notes of the loop's scale carry most of the energy.
+  struct Case {
+    const char* clip;
+    std::vector<int> outOfKey;  // pitch classes, 0 = C
+  };
+  for (const Case& c : {Case{"music_menu", {1, 3, 6, 8, 10}},      // C major
+                        Case{"music_run", {1, 3, 6, 10}},          // A minor (G# on the E)
+                        Case{"music_swing", {1, 3, 5, 8, 10}}}) {  // G major
+    const AudioClip* clip = AudioClip::Get(c.clip);
+    double in = 0, out = 0;
+    for (int pc = 0; pc < 12; ++pc) {
+      double e = 0;
+      for (int octave = 4; octave <= 7; ++octave) e += EnergyAt(*clip, MidiHz(12 * octave + pc));
+      (std::count(c.outOfKey.begin(), c.outOfKey.end(), pc) ? out : in) += e;
+    }
+    EXPECT_GT(in, 10.0 * out) << c.clip;
+  }
+}
+
+TEST(Wav, WritesAReadableHeaderAndEverySample) {
+  const auto dir =
+      std::filesystem::path(::testing::TempDir()) / ("wav-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const AudioClip* clip = AudioClip::Get("music_swing");
+  const auto file = dir / "music_swing.wav";
+  ASSERT_TRUE(WriteWav(*clip, file));
+  EXPECT_EQ(std::filesystem::file_size(file), 44 + clip->samples().size() * 2);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace hop::test
