@@ -29,8 +29,8 @@ constexpr int kWarmSteps = 50;
 constexpr int kTimedSteps = 300;
 
 // A running gait: legs and arms swinging at a stride of about 9 rad/s.
-LocalPose RunPose(float phase) {
-  LocalPose p = RestLocalPose();
+Pose RunPose(float phase) {
+  Pose p;
   const float s = std::sin(phase), c = std::cos(phase);
   p.local[BoneIndex(Bone::thighL)] = glm::quat(glm::vec3(-0.5f - 0.6f * s, 0, 0));
   p.local[BoneIndex(Bone::thighR)] = glm::quat(glm::vec3(-0.5f + 0.6f * s, 0, 0));
@@ -41,7 +41,7 @@ LocalPose RunPose(float phase) {
   p.local[BoneIndex(Bone::lowerArmL)] = glm::quat(glm::vec3(-1.3f, 0, 0));
   p.local[BoneIndex(Bone::lowerArmR)] = glm::quat(glm::vec3(-1.3f, 0, 0));
   p.local[BoneIndex(Bone::spine)] = glm::quat(glm::vec3(0.15f, 0, 0));
-  p.root.position.y = 0.9f + 0.04f * std::abs(c);
+  p.rootOffset.y = -0.05f + 0.04f * std::abs(c);
   return p;
 }
 
@@ -59,12 +59,10 @@ std::vector<Runner> Crowd(int n) {
   return out;
 }
 
-WorldPose PoseAt(const Runner& r, float t) {
+JointPose PoseAt(const Runner& r, float t) {
   // Speeds up to 4 m/s over half a second.
   const float distance = t < 0.5f ? 4.0f * t * t : 4.0f * (t - 0.25f);
-  LocalPose p = RunPose(r.phase + 9.0f * t);
-  p.root.position += r.start + glm::vec3(0, 0, distance);
-  return ToWorld(p);
+  return Skeleton().Solve(RunPose(r.phase + 9.0f * t), {r.start + glm::vec3(0, 0, distance), {}});
 }
 
 double Millis(std::chrono::steady_clock::duration d) {
@@ -126,14 +124,14 @@ struct BareRagdoll {
   std::vector<glm::quat> targetRotation;
 };
 
-glm::vec3 Centre(const WorldPose& pose, int i) {
+glm::vec3 Centre(const JointPose& pose, int i) {
   const MuscleDef& d = kRagdollLayout[static_cast<std::size_t>(i)];
-  const BoneTransform& b = pose[static_cast<std::size_t>(BoneIndex(d.bone))];
+  const JointTransform& b = pose[static_cast<std::size_t>(BoneIndex(d.bone))];
   return b.position + b.rotation * d.center;
 }
 
-void BuildBare(BareRagdoll& r, btDiscreteDynamicsWorld& world, const WorldPose& pose) {
-  const WorldPose rest = ToWorld(RestLocalPose());
+void BuildBare(BareRagdoll& r, btDiscreteDynamicsWorld& world, const JointPose& pose) {
+  const JointPose rest = Skeleton().Solve(Pose());
   for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
     const MuscleDef& d = kRagdollLayout[static_cast<std::size_t>(i)];
     std::unique_ptr<btCollisionShape> shape;
@@ -146,7 +144,7 @@ void BuildBare(BareRagdoll& r, btDiscreteDynamicsWorld& world, const WorldPose& 
     const float floor = 0.25f * std::max({inertia.x(), inertia.y(), inertia.z()});
     inertia.setMax(btVector3(floor, floor, floor));
     btRigidBody::btRigidBodyConstructionInfo info(d.mass, nullptr, shape.get(), inertia);
-    const BoneTransform& bone = pose[static_cast<std::size_t>(BoneIndex(d.bone))];
+    const JointTransform& bone = pose[static_cast<std::size_t>(BoneIndex(d.bone))];
     info.m_startWorldTransform = btTransform(Bt(bone.rotation), Bt(Centre(pose, i)));
     info.m_friction = 0.8f;
     info.m_angularDamping = 0.05f;
@@ -186,7 +184,7 @@ void BuildBare(BareRagdoll& r, btDiscreteDynamicsWorld& world, const WorldPose& 
   r.targetRotation.resize(kMuscleCount);
 }
 
-void AimBare(BareRagdoll& r, const WorldPose& pose) {
+void AimBare(BareRagdoll& r, const JointPose& pose) {
   for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
     const glm::vec3 next = Centre(pose, i);
     r.targetVelocity[static_cast<std::size_t>(i)] =

@@ -11,7 +11,7 @@ float Smooth(float t) {
   return t * t * (3.0f - 2.0f * t);
 }
 
-void SetLocal(LocalPose& pose, Bone bone, const glm::vec3& euler) {
+void SetLocal(Pose& pose, Bone bone, const glm::vec3& euler) {
   pose.local[static_cast<std::size_t>(BoneIndex(bone))] =
       glm::quat(glm::vec3(euler.x, euler.y, euler.z));
 }
@@ -20,8 +20,8 @@ constexpr float kAnkleHeight = 0.05f;  // ankle above the sole at size 1
 
 }  // namespace
 
-LocalPose CrouchPose(float scale) {
-  LocalPose pose = RestLocalPose();
+Pose CrouchPose(float scale) {
+  Pose pose;
   // Thighs forward and up, shins back, feet flat; the torso leans over the feet.
   for (Bone b : {Bone::thighL, Bone::thighR}) SetLocal(pose, b, {-1.6f, 0.0f, 0.0f});
   for (Bone b : {Bone::shinL, Bone::shinR}) SetLocal(pose, b, {2.2f, 0.0f, 0.0f});
@@ -31,14 +31,13 @@ LocalPose CrouchPose(float scale) {
   SetLocal(pose, Bone::head, {-0.4f, 0.0f, 0.0f});
   for (Bone b : {Bone::upperArmL, Bone::upperArmR}) SetLocal(pose, b, {-0.7f, 0.0f, 0.0f});
   for (Bone b : {Bone::lowerArmL, Bone::lowerArmR}) SetLocal(pose, b, {-0.8f, 0.0f, 0.0f});
-  pose.root.position = glm::vec3(0.0f);
-  const WorldPose world = ToWorld(pose, scale);
-  pose.root.position.y = kAnkleHeight * scale - world[BoneIndex(Bone::footL)].position.y;
+  const JointPose world = Skeleton().Solve(pose, {}, scale);
+  pose.rootOffset.y = kAnkleHeight - world[BoneIndex(Bone::footL)].position.y / scale;
   return pose;
 }
 
 PuppetCore::PuppetCore(btDiscreteDynamicsWorld& world, const RigSettings& settings,
-                       const WorldPose& pose)
+                       const JointPose& pose)
     : rig_(world, settings, pose) {}
 
 void PuppetCore::Fire(const std::function<void()>& event) const {
@@ -59,8 +58,8 @@ bool PuppetCore::Resting(float speedLimit, float dt, float& timer) const {
   return timer >= balance.restTime;
 }
 
-void PuppetCore::Step(const WorldPose& animated, float dt) {
-  WorldPose target = animated;
+void PuppetCore::Step(const JointPose& animated, float dt) {
+  JointPose target = animated;
   placement_.reset();
   const bool live = rig_.mode() == RigMode::active && rig_.state() == RigState::alive;
   if (!live) {
@@ -94,7 +93,7 @@ void PuppetCore::UpdateFall(float dt) {
   Fire(events.endFall);
 }
 
-void PuppetCore::UpdateBalance(const WorldPose& animated, float dt, WorldPose& target) {
+void PuppetCore::UpdateBalance(const JointPose& animated, float dt, JointPose& target) {
   (void)animated;
   const glm::vec3 pelvis = rig_.BodyTransform(MuscleIndex(Muscle::pelvis)).position;
   switch (phase_) {
@@ -118,11 +117,11 @@ void PuppetCore::UpdateBalance(const WorldPose& animated, float dt, WorldPose& t
       phaseTime_ += dt;
       const glm::quat facing =
           YawRotation(YawOf(rig_.BodyTransform(0).rotation * glm::vec3(0, 0, 1)));
-      placement_ = BoneTransform{
+      placement_ = JointTransform{
           {pelvis.x, rig_.GroundBelow(pelvis, 3.0f * rig_.scale()), pelvis.z}, facing};
       if (!Resting(balance.restSpeed, dt, restTimer_)) return;
       StartGetUp();
-      target = ToWorld(snapshot_, rig_.scale());
+      target = Skeleton().Solve(snapshot_, {}, rig_.scale());
       Fire(events.getUp);
       return;
     }
@@ -132,12 +131,11 @@ void PuppetCore::UpdateBalance(const WorldPose& animated, float dt, WorldPose& t
       rig_.SetBehaviourWeights(std::min(1.0f, t / balance.pinRampTime), 1.0f);
       const float crouchEnd = balance.pinRampTime + balance.crouchTime;
       const float standEnd = crouchEnd + balance.standTime;
-      LocalPose pose = snapshot_;
+      Pose pose = snapshot_;
       if (t >= standEnd) {
         phase_ = BalancePhase::balanced;
         knockCount_ = 0;
-        placement_ = BoneTransform{{stand_.root.position.x, groundY_, stand_.root.position.z},
-                                   stand_.root.rotation};
+        placement_ = standRoot_;
         Fire(events.regainBalance);
         return;
       }
@@ -146,14 +144,13 @@ void PuppetCore::UpdateBalance(const WorldPose& animated, float dt, WorldPose& t
       } else if (t > balance.pinRampTime) {
         pose = Blend(snapshot_, crouch_, Smooth((t - balance.pinRampTime) / balance.crouchTime));
       }
-      target = ToWorld(pose, rig_.scale());
+      target = Skeleton().Solve(pose, {}, rig_.scale());
       // Never ask a body part to go below the ground.
       const float under = groundY_ - rig_.LowestPointIn(target);
       if (under > 0.0f) {
-        for (BoneTransform& bone : target) bone.position.y += under;
+        for (JointTransform& bone : target) bone.position.y += under;
       }
-      placement_ = BoneTransform{{stand_.root.position.x, groundY_, stand_.root.position.z},
-                                 stand_.root.rotation};
+      placement_ = standRoot_;
       return;
     }
   }
@@ -161,8 +158,8 @@ void PuppetCore::UpdateBalance(const WorldPose& animated, float dt, WorldPose& t
 
 void PuppetCore::StartGetUp() {
   const float s = rig_.scale();
-  const BoneTransform pelvis = rig_.BodyTransform(MuscleIndex(Muscle::pelvis));
-  snapshot_ = ToLocal(rig_.CurrentPose());
+  const JointTransform pelvis = rig_.BodyTransform(MuscleIndex(Muscle::pelvis));
+  snapshot_ = ToPose(rig_.CurrentPose(), s);
   groundY_ = rig_.GroundBelow(pelvis.position, 3.0f * s);
 
   // Which way to face: on its back it sits up toward its feet, on its front it pushes up
@@ -179,16 +176,12 @@ void PuppetCore::StartGetUp() {
   facing = glm::normalize(facing);
   const glm::quat yaw = YawRotation(YawOf(facing));
 
-  crouch_ = CrouchPose(s);
-  const WorldPose crouchWorld = ToWorld(crouch_, s);
-  const float feetAhead = crouchWorld[BoneIndex(Bone::footL)].position.z;
-  crouch_.root.rotation = yaw;
-  crouch_.root.position =
-      glm::vec3(pelvis.position.x, groundY_ + crouch_.root.position.y, pelvis.position.z);
-  stand_ = RestLocalPose();
-  stand_.root.rotation = yaw;
-  stand_.root.position = crouch_.root.position + facing * feetAhead;
-  stand_.root.position.y = groundY_ + kHumanoid[0].restOffset.y * s;
+  const Pose crouch = CrouchPose(s);
+  const float feetAhead = Skeleton().Solve(crouch, {}, s)[BoneIndex(Bone::footL)].position.z;
+  const JointTransform crouchRoot{{pelvis.position.x, groundY_, pelvis.position.z}, yaw};
+  standRoot_ = {crouchRoot.position + facing * feetAhead, yaw};
+  crouch_ = Rebase(crouch, crouchRoot, s);
+  stand_ = Rebase(Pose(), standRoot_, s);
 
   phase_ = BalancePhase::gettingUp;
   phaseTime_ = 0.0f;

@@ -42,14 +42,14 @@ enum class BalancePhase { balanced, unpinned, gettingUp };
 
 class PuppetCore {
  public:
-  PuppetCore(btDiscreteDynamicsWorld& world, const RigSettings& settings, const WorldPose& pose);
+  PuppetCore(btDiscreteDynamicsWorld& world, const RigSettings& settings, const JointPose& pose);
 
   // Before each physics step: runs the behaviours and hands the rig its target.
-  void Step(const WorldPose& animated, float dt);
+  void Step(const JointPose& animated, float dt);
 
   // Where the animated character should stand while the behaviours hold the body: a point on
   // the ground and the facing (rotation about y). Empty while the animation leads.
-  [[nodiscard]] std::optional<BoneTransform> CharacterPlacement() const { return placement_; }
+  [[nodiscard]] std::optional<JointTransform> CharacterPlacement() const { return placement_; }
 
   void ActivateFall();
   [[nodiscard]] bool falling() const { return falling_; }
@@ -68,7 +68,7 @@ class PuppetCore {
   PuppetEvents events;
 
  private:
-  void UpdateBalance(const WorldPose& animated, float dt, WorldPose& target);
+  void UpdateBalance(const JointPose& animated, float dt, JointPose& target);
   void UpdateFall(float dt);
   void StartGetUp();
   void Fire(const std::function<void()>& event) const;
@@ -82,12 +82,13 @@ class PuppetCore {
   BalancePhase phase_ = BalancePhase::balanced;
   int knockCount_ = 0;
   float phaseTime_ = 0.0f, restTimer_ = 0.0f;
-  LocalPose snapshot_, crouch_, stand_;
+  Pose snapshot_, crouch_, stand_;  // joint space about the origin
+  JointTransform standRoot_;        // where the character stands when up
   float groundY_ = 0.0f;
-  std::optional<BoneTransform> placement_;
+  std::optional<JointTransform> placement_;
 };
 
-// The crouch the get-up passes through, root at the origin on the ground, facing +z.
-[[nodiscard]] LocalPose CrouchPose(float scale);
+// The crouch the get-up passes through, standing at the origin facing +z.
+[[nodiscard]] Pose CrouchPose(float scale);
 
 }  // namespace hop

@@ -20,18 +20,18 @@ btQuaternion Bt(const glm::quat& q) {
 glm::quat Glm(const btQuaternion& q) {
   return {q.w(), q.x(), q.y(), q.z()};
 }
-btTransform Bt(const BoneTransform& t) {
+btTransform Bt(const JointTransform& t) {
   return btTransform(Bt(t.rotation), Bt(t.position));
 }
-BoneTransform Glm(const btTransform& t) {
+JointTransform Glm(const btTransform& t) {
   return {Glm(t.getOrigin()), Glm(t.getRotation())};
 }
 
-BoneTransform Inverse(const BoneTransform& t) {
+JointTransform Inverse(const JointTransform& t) {
   const glm::quat inv = glm::inverse(t.rotation);
   return {inv * -t.position, inv};
 }
-BoneTransform operator*(const BoneTransform& a, const BoneTransform& b) {
+JointTransform operator*(const JointTransform& a, const JointTransform& b) {
   return {a.position + a.rotation * b.position, glm::normalize(a.rotation * b.rotation)};
 }
 
@@ -62,7 +62,7 @@ int PivotBone(int i) {
 }  // namespace
 
 RagdollRig::RagdollRig(btDiscreteDynamicsWorld& world, const RigSettings& settings,
-                       const WorldPose& pose)
+                       const JointPose& pose)
     : world_(world), settings_(settings) {
   BuildShapes();
   for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
@@ -92,8 +92,8 @@ RagdollRig::~RagdollRig() {
   RemoveFromWorld();
 }
 
-BoneTransform RagdollRig::TargetOf(int i, const WorldPose& pose) const {
-  const BoneTransform& bone = pose[static_cast<std::size_t>(BoneIndex(Def(i).bone))];
+JointTransform RagdollRig::TargetOf(int i, const JointPose& pose) const {
+  const JointTransform& bone = pose[static_cast<std::size_t>(BoneIndex(Def(i).bone))];
   return {bone.position + bone.rotation * (Def(i).center * settings_.scale), bone.rotation};
 }
 
@@ -137,11 +137,11 @@ void RagdollRig::BuildJoint(int i) {
   // Frames from the rest layout, so that joints do not depend on the pose they were built in.
   // Every bone's rest orientation is the identity, hence so is every frame's.
   const float s = settings_.scale;
-  const WorldPose rest = ToWorld(RestLocalPose(), s);
+  const JointPose rest = Skeleton().Solve(Pose(), {}, s);
   const int parent = Def(i).parent;
-  const BoneTransform pivot{rest[static_cast<std::size_t>(PivotBone(i))].position, {}};
-  const BoneTransform frameA = Inverse(TargetOf(parent, rest)) * pivot;
-  const BoneTransform frameB = Inverse(TargetOf(i, rest)) * pivot;
+  const JointTransform pivot{rest[static_cast<std::size_t>(PivotBone(i))].position, {}};
+  const JointTransform frameA = Inverse(TargetOf(parent, rest)) * pivot;
+  const JointTransform frameB = Inverse(TargetOf(i, rest)) * pivot;
   Body& b = bodies_[i];
   if (b.joint) {
     b.joint->setFrames(Bt(frameA), Bt(frameB));
@@ -205,13 +205,13 @@ void RagdollRig::MakeKinematic(bool kinematic) {
   }
 }
 
-void RagdollRig::SetTarget(const WorldPose& pose, float stepTime) {
+void RagdollRig::SetTarget(const JointPose& pose, float stepTime) {
   stepTime_ = std::max(stepTime, 1e-4f);
   stepElapsed_ = 0.0f;
   stepStarted_ = false;
   for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
     Body& b = bodies_[i];
-    const BoneTransform next = TargetOf(i, pose);
+    const JointTransform next = TargetOf(i, pose);
     const glm::vec3 velocity = (next.position - b.to.position) / stepTime_;
     b.acceleration = hasTarget_ ? (velocity - b.velocity) / stepTime_ : glm::vec3(0.0f);
     b.velocity = velocity;
@@ -244,8 +244,8 @@ void RagdollRig::PreSubstep(float h) {
 
 void RagdollRig::PlaceKinematic(float alpha) {
   for (Body& b : bodies_) {
-    const BoneTransform t{glm::mix(b.from.position, b.to.position, alpha),
-                          glm::slerp(b.from.rotation, b.to.rotation, alpha)};
+    const JointTransform t{glm::mix(b.from.position, b.to.position, alpha),
+                           glm::slerp(b.from.rotation, b.to.rotation, alpha)};
     b.body->setWorldTransform(Bt(t));
     b.body->setInterpolationWorldTransform(Bt(t));
     b.body->setLinearVelocity(Bt(mode_ == RigMode::kinematic ? b.velocity : glm::vec3(0.0f)));
@@ -359,12 +359,12 @@ void RagdollRig::SetState(RigState state) {
 
 void RagdollRig::Teleport(const glm::vec3& translation, const glm::quat& rotation,
                           const glm::vec3& pivot) {
-  auto move = [&](BoneTransform& t) {
+  auto move = [&](JointTransform& t) {
     t.position = pivot + rotation * (t.position - pivot) + translation;
     t.rotation = glm::normalize(rotation * t.rotation);
   };
   for (Body& b : bodies_) {
-    BoneTransform t = Glm(b.body->getWorldTransform());
+    JointTransform t = Glm(b.body->getWorldTransform());
     move(t);
     b.body->setWorldTransform(Bt(t));
     b.body->setInterpolationWorldTransform(Bt(t));
@@ -409,7 +409,7 @@ void RagdollRig::SetScale(float scale) {
     t.setOrigin(Bt(pivot + (Glm(t.getOrigin()) - pivot) * ratio));
     b.body->setWorldTransform(t);
     b.body->setInterpolationWorldTransform(t);
-    auto grow = [&](BoneTransform& x) { x.position = pivot + (x.position - pivot) * ratio; };
+    auto grow = [&](JointTransform& x) { x.position = pivot + (x.position - pivot) * ratio; };
     grow(b.from);
     grow(b.to);
   }
@@ -422,7 +422,7 @@ void RagdollRig::SetScale(float scale) {
   }
 }
 
-BoneTransform RagdollRig::BodyTransform(int muscle) const {
+JointTransform RagdollRig::BodyTransform(int muscle) const {
   return Glm(bodies_[muscle].body->getWorldTransform());
 }
 glm::vec3 RagdollRig::BodyVelocity(int muscle) const {
@@ -431,23 +431,23 @@ glm::vec3 RagdollRig::BodyVelocity(int muscle) const {
 glm::vec3 RagdollRig::BodyAngularVelocity(int muscle) const {
   return Glm(bodies_[muscle].body->getAngularVelocity());
 }
-BoneTransform RagdollRig::TargetTransform(int muscle) const {
+JointTransform RagdollRig::TargetTransform(int muscle) const {
   return bodies_[muscle].to;
 }
 float RagdollRig::TargetDistance(int muscle) const {
   return glm::length(BodyTransform(muscle).position - bodies_[muscle].to.position);
 }
 
-WorldPose RagdollRig::CurrentPose() const {
+JointPose RagdollRig::CurrentPose() const {
   const float s = settings_.scale;
-  WorldPose pose;
+  JointPose pose;
   for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
-    const BoneTransform body = BodyTransform(i);
+    const JointTransform body = BodyTransform(i);
     pose[static_cast<std::size_t>(BoneIndex(Def(i).bone))] = {
         body.position - body.rotation * (Def(i).center * s), body.rotation};
   }
   auto hang = [&](Bone bone, Bone from) {
-    const BoneTransform& parent = pose[static_cast<std::size_t>(BoneIndex(from))];
+    const JointTransform& parent = pose[static_cast<std::size_t>(BoneIndex(from))];
     pose[static_cast<std::size_t>(BoneIndex(bone))] = {
         parent.position + parent.rotation * (kHumanoid[BoneIndex(bone)].restOffset * s),
         parent.rotation};
@@ -469,7 +469,7 @@ float RagdollRig::LowestPoint() const {
   return lowest;
 }
 
-float RagdollRig::LowestPointIn(const WorldPose& pose) const {
+float RagdollRig::LowestPointIn(const JointPose& pose) const {
   float lowest = 1e30f;
   for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
     btVector3 lo, hi;

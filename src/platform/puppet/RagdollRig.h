@@ -45,13 +45,13 @@ class RagdollRig {
  public:
   // Builds the bodies at `pose` (world bone transforms of a character of size settings.scale)
   // and adds them to `world`, which must outlive the rig.
-  RagdollRig(btDiscreteDynamicsWorld& world, const RigSettings& settings, const WorldPose& pose);
+  RagdollRig(btDiscreteDynamicsWorld& world, const RigSettings& settings, const JointPose& pose);
   ~RagdollRig();
   RagdollRig(const RagdollRig&) = delete;
   RagdollRig& operator=(const RagdollRig&) = delete;
 
   // The pose the bodies should reach by the end of the coming step of `stepTime` seconds.
-  void SetTarget(const WorldPose& pose, float stepTime);
+  void SetTarget(const JointPose& pose, float stepTime);
   // Runs the pins and muscles for one substep of `h` seconds. Called before every substep.
   void PreSubstep(float h);
 
@@ -80,19 +80,19 @@ class RagdollRig {
   [[nodiscard]] float scale() const { return settings_.scale; }
 
   // Body state, world space.
-  [[nodiscard]] BoneTransform BodyTransform(int muscle) const;
+  [[nodiscard]] JointTransform BodyTransform(int muscle) const;
   [[nodiscard]] glm::vec3 BodyVelocity(int muscle) const;
   [[nodiscard]] glm::vec3 BodyAngularVelocity(int muscle) const;
   // The body's target (end of the current step), world space.
-  [[nodiscard]] BoneTransform TargetTransform(int muscle) const;
+  [[nodiscard]] JointTransform TargetTransform(int muscle) const;
   // Distance from a body's centre to its target centre, metres.
   [[nodiscard]] float TargetDistance(int muscle) const;
   // The skeleton as the bodies hold it (bones without a body follow their nearest body).
-  [[nodiscard]] WorldPose CurrentPose() const;
+  [[nodiscard]] JointPose CurrentPose() const;
   // The lowest point of the ragdoll's shapes, metres (y).
   [[nodiscard]] float LowestPoint() const;
   // The lowest point the shapes would have if they stood in `pose`.
-  [[nodiscard]] float LowestPointIn(const WorldPose& pose) const;
+  [[nodiscard]] float LowestPointIn(const JointPose& pose) const;
   // Height of the first surface straight below `from` that is not part of this ragdoll, or
   // the ragdoll's lowest point when there is none within `reach` metres.
   [[nodiscard]] float GroundBelow(const glm::vec3& from, float reach) const;
@@ -115,7 +115,7 @@ class RagdollRig {
     float mass = 0.0f;
     glm::vec3 inertia{0.0f};
     // Target at the start and the end of the current step, and its motion.
-    BoneTransform from, to;
+    JointTransform from, to;
     glm::vec3 velocity{0.0f}, acceleration{0.0f};
     glm::quat localFrom{1, 0, 0, 0}, localTo{1, 0, 0, 0};  // relative to the parent's target
     glm::vec3 localAngularVelocity{0.0f};                  // in the parent's frame, rad/s
@@ -131,7 +131,7 @@ class RagdollRig {
   void PlaceKinematic(float alpha);
   void DrivePins(float h, float alpha, bool firstSubstep);
   void DriveMuscles(float alpha);
-  [[nodiscard]] BoneTransform TargetOf(int i, const WorldPose& pose) const;
+  [[nodiscard]] JointTransform TargetOf(int i, const JointPose& pose) const;
 
   btDiscreteDynamicsWorld& world_;
   RigSettings settings_;

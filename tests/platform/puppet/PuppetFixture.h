@@ -7,6 +7,7 @@
 
 #include "platform/puppet/BareWorld.h"
 #include "platform/puppet/PuppetCore.h"
+#include "platform/puppet/RigPose.h"
 
 namespace hop::test {
 
@@ -17,13 +18,10 @@ struct Character {
   glm::vec3 position{0.0f};
   float yaw = 0.0f;
   float scale = 1.0f;
-  LocalPose pose = RestLocalPose();
+  Pose pose;
 
-  [[nodiscard]] WorldPose World() const {
-    LocalPose p = pose;
-    p.root.position = position + YawRotation(yaw) * (pose.root.position * scale);
-    p.root.rotation = YawRotation(yaw) * pose.root.rotation;
-    return ToWorld(p, scale);
+  [[nodiscard]] JointPose World() const {
+    return Skeleton().Solve(pose, {position, YawRotation(yaw)}, scale);
   }
 };
 

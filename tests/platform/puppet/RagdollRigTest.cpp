@@ -311,8 +311,8 @@ TEST(RagdollRig, KinematicMatchesThePoseExactly) {
         glm::quat(glm::vec3(-1.0f - std::sin(6 * t), 0, 0));
     run.Step();
     for (int m = 0; m < static_cast<int>(kMuscleCount); ++m) {
-      const BoneTransform body = run.rig().BodyTransform(m);
-      const BoneTransform target = run.rig().TargetTransform(m);
+      const JointTransform body = run.rig().BodyTransform(m);
+      const JointTransform target = run.rig().TargetTransform(m);
       ASSERT_LT(glm::length(body.position - target.position), 1e-5f) << kRagdollLayout[m].name;
       ASSERT_LT(glm::angle(glm::inverse(target.rotation) * body.rotation), 1e-3f);
     }
