@@ -44,8 +44,8 @@ void TextManager::SetarIdioma(std::string_view codigo) {
 }
 
 void TextManager::AutoSetarIdioma() {
-  const std::string idioma = IdiomaDoSistema();
-  Log("LANGUAGE: {}", idioma);
+  const SystemLanguage idioma = Application::systemLanguage();
+  Log("LANGUAGE: {}", NomeDoIdioma(idioma));
   LoadLanguage(CatalogoDoCodigo(CodigoDoIdioma(idioma)));
 }
 
@@ -55,6 +55,8 @@ void TextManager::Reset() {
 }
 
 void TextManager::Awake() {
+  // The automation script's text.ID reads the catalogue through the application.
+  Application::SetTextLookup([](const std::string& id) { return GetText(id); });
   if (setouIdioma) return;
   if (autoSetar) AutoSetarIdioma();
   if (usarIngles) LoadLanguage("text_US");

@@ -33,7 +33,7 @@ class TextManager : public Behaviour {
   static bool LoadLanguage(std::optional<std::string_view> nome);
   // "BR", "ES", or any other code for English.
   static void SetarIdioma(std::string_view codigo);
-  // The catalogue of the system language (IdiomaDoSistema).
+  // The catalogue of the system language (Application::systemLanguage).
   static void AutoSetarIdioma();
   // Back to a fresh launch: no table, no choice made.
   static void Reset();

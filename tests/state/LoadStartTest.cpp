@@ -1,7 +1,7 @@
 #include "CenaFixture.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "state/LoadStart.h"
-#include "text/Idioma.h"
 #include "text/TextManager.h"
 
 namespace hop {
@@ -46,11 +46,11 @@ TEST_F(LoadStartTest, OpensTheStoredMap) {
 // The start scene's TextManager survives into the map with the system language's texts.
 TEST_F(LoadStartTest, MapOpensWithTheSystemLanguage) {
   TextManager::Reset();
-  DefinirIdiomaDoSistema("es_AR");
+  Application::SetSystemLanguage(SystemLanguage::Spanish);
   EXPECT_EQ(SceneAfterStart(), 1);
   EXPECT_EQ(TextManager::GetText("mapa"), "Mapa ");
   EXPECT_EQ(TextManager::GetText("parabens"), "¡Felicidades!");
-  DefinirIdiomaDoSistema("");
+  Application::SetSystemLanguage(SystemLanguage::English);
   TextManager::Reset();
 }
 

@@ -5,17 +5,19 @@
 namespace hop {
 namespace {
 
+// From the device's locale (or --lang) to the catalogue: Portuguese gives Brazilian
+// Portuguese, Spanish gives Spanish, every other language English.
 TEST(Idioma, SystemLanguageChoosesCatalogue) {
   struct Caso {
-    const char* sistema;
-    const char* codigo;
+    const char* locale;
+    const char* catalogo;
   };
-  for (const Caso& c :
-       {Caso{"pt", "BR"}, Caso{"pt_BR", "BR"}, Caso{"pt-PT", "BR"}, Caso{"Portuguese", "BR"},
-        Caso{"PT_br.UTF-8", "BR"}, Caso{"es", "ES"}, Caso{"es_MX", "ES"}, Caso{"Spanish", "ES"},
-        Caso{"fr", "US"}, Caso{"French", "US"}, Caso{"en_US", "US"}, Caso{"", "US"},
-        Caso{"C", "US"}, Caso{"pta", "US"}}) {
-    EXPECT_EQ(CodigoDoIdioma(c.sistema), c.codigo) << c.sistema;
+  for (const Caso& c : {Caso{"pt", "text_BR"}, Caso{"pt_BR", "text_BR"}, Caso{"pt-PT", "text_BR"},
+                        Caso{"es", "text_ES"}, Caso{"es_MX", "text_ES"}, Caso{"fr", "text_US"},
+                        Caso{"de_DE", "text_US"}, Caso{"en", "text_US"}, Caso{"", "text_US"},
+                        Caso{"ja", "text_US"}}) {
+    const SystemLanguage idioma = Application::LanguageFromCode(c.locale);
+    EXPECT_EQ(CatalogoDoCodigo(CodigoDoIdioma(idioma)), c.catalogo) << c.locale;
   }
 }
 

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/core/Application.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "text/Idioma.h"
 #include "text/TextManager.h"
 
 namespace hop {
@@ -36,7 +36,7 @@ class TextManagerFixture : public testing::Test {
     Assets::SetRoot(raiz_.string());
 
     TextManager::Reset();  // a fresh launch
-    DefinirIdiomaDoSistema("en_US");
+    Application::SetSystemLanguage(SystemLanguage::English);
     engine_ = std::make_unique<Engine>();
     ASSERT_TRUE(engine_->LoadBuild());
   }
@@ -44,7 +44,7 @@ class TextManagerFixture : public testing::Test {
   void TearDown() override {
     engine_.reset();
     TextManager::Reset();
-    DefinirIdiomaDoSistema("");
+    Application::SetSystemLanguage(SystemLanguage::English);
     Assets::SetRoot(raizAnterior_);
     fs::remove_all(raiz_);
   }
@@ -71,16 +71,20 @@ class TextManagerFixture : public testing::Test {
 
 TEST_F(TextManagerFixture, SystemLanguageChoosesTheCatalogueWhenTheManagerWakes) {
   struct Caso {
-    const char* sistema;
+    SystemLanguage sistema;
+    const char* nome;
     const char* texto;
   };
-  for (const Caso& c : {Caso{"pt_BR", "Olá"}, Caso{"es_ES", "Hola"}, Caso{"fr_FR", "Hello"}}) {
+  for (const Caso& c : {Caso{SystemLanguage::Portuguese, "Portuguese", "Olá"},
+                        Caso{SystemLanguage::Spanish, "Spanish", "Hola"},
+                        Caso{SystemLanguage::French, "French", "Hello"}}) {
     TextManager::Reset();
-    DefinirIdiomaDoSistema(c.sistema);
+    Application::SetSystemLanguage(c.sistema);
     LogCapture log;
     ASSERT_TRUE(engine_->LoadSceneNow(0));
-    EXPECT_EQ(TextManager::GetText("ola"), c.texto) << c.sistema;
-    EXPECT_TRUE(log.Contains(std::string("LANGUAGE: ") + c.sistema));
+    EXPECT_EQ(TextManager::GetText("ola"), c.texto) << c.nome;
+    EXPECT_TRUE(log.Contains(std::string("LANGUAGE: ") + c.nome));
+    EXPECT_EQ(Application::LookupText("ola"), c.texto);  // the automation's text.ID
   }
 }
 
@@ -114,7 +118,7 @@ TEST_F(TextManagerFixture, OneManagerSurvivesSceneLoads) {
 }
 
 TEST_F(TextManagerFixture, EditorFlagsLoadAfterTheAutomaticChoice) {
-  DefinirIdiomaDoSistema("pt");
+  Application::SetSystemLanguage(SystemLanguage::Portuguese);
   engine_->CreateObject("Textos").AddComponent<TextManager>();  // wakes as it is added
   EXPECT_EQ(TextManager::GetText("ola"), "Olá");
 
@@ -147,19 +151,6 @@ TEST_F(TextManagerFixture, NoCatalogueShowsIds) {
 
   EXPECT_TRUE(log.Contains("[TextManager] loading default language."));
   EXPECT_EQ(TextManager::GetText("ola"), "ola");
-}
-
-TEST(IdiomaDoSistema, OverrideWinsThenEnvironment) {
-  DefinirIdiomaDoSistema("es_MX");
-  EXPECT_EQ(IdiomaDoSistema(), "es_MX");
-  DefinirIdiomaDoSistema("");
-  setenv("LANGUAGE", "pt_BR:en", 1);
-  EXPECT_EQ(IdiomaDoSistema(), "pt_BR");
-  unsetenv("LANGUAGE");
-  setenv("LC_ALL", "", 1);
-  setenv("LANG", "fr_FR.UTF-8", 1);
-  unsetenv("LC_MESSAGES");
-  EXPECT_EQ(IdiomaDoSistema(), "fr_FR.UTF-8");
 }
 
 }  // namespace
