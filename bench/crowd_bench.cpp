@@ -18,11 +18,11 @@ namespace {
 
 using namespace hop;
 
-// The crowd's physics: one substep of 0.02 s, 8 solver iterations; runners' ragdolls do not
+// The crowd's physics: one substep of 0.02 s, 6 solver iterations; runners' ragdolls do not
 // collide with each other.
 constexpr float kStep = 0.02f;
 constexpr int kSubsteps = 1;
-constexpr int kIterations = 8;
+constexpr int kIterations = 6;
 constexpr int kRagdollGroup = 1 << 8;
 constexpr int kRagdollMask = ~kRagdollGroup;
 constexpr int kWarmSteps = 50;

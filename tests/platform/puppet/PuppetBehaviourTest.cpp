@@ -18,14 +18,30 @@ void PrintTo(const KnockCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class KnockedOver : public ::testing::TestWithParam<KnockCase> {};
+// The solo run's world (4 substeps, 20 iterations) and the crowd's cheap end (1 and 6).
+struct Quality {
+  const char* name;
+  int substeps, iterations;
+};
+
+class KnockedOver : public ::testing::TestWithParam<std::tuple<KnockCase, Quality>> {
+ protected:
+  [[nodiscard]] const KnockCase& Case() const { return std::get<0>(GetParam()); }
+  [[nodiscard]] static BareWorldSettings World() {
+    const Quality& q = std::get<1>(GetParam());
+    BareWorldSettings w;
+    w.substeps = q.substeps;
+    w.iterations = q.iterations;
+    return w;
+  }
+};
 
 TEST_P(KnockedOver, LosesBalanceGetsUpAndRegainsItStandingFacingAsBefore) {
-  PuppetRun run;
+  PuppetRun run(World());
   run.rig().SetPinWeight(0.9f);
   run.Run(0.5f);
   const glm::vec3 chest = run.Position(Muscle::chest);
-  const glm::vec3 from = chest + GetParam().from;
+  const glm::vec3 from = chest + Case().from;
   run.world.AddBox({0.2f, 0.2f, 0.2f}, 50.0f, from, 8.0f * glm::normalize(chest - from));
 
   float lostAt = -1.0f, upAt = -1.0f, regainedAt = -1.0f, lowestHead = 10.0f;
@@ -49,16 +65,20 @@ TEST_P(KnockedOver, LosesBalanceGetsUpAndRegainsItStandingFacingAsBefore) {
   // On its back it sits up toward its feet, on its front it pushes up toward its head: either
   // way a fall straight back or forward ends facing the way it faced.
   const glm::vec3 facing = run.rig().BodyTransform(0).rotation * glm::vec3(0, 0, 1);
-  if (GetParam().keepsFacing) {
+  if (Case().keepsFacing) {
     EXPECT_GT(glm::normalize(glm::vec3(facing.x, 0, facing.z)).z, 0.7f);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, KnockedOver,
-                         ::testing::Values(KnockCase{"from_the_front", {0.0f, 0.0f, 1.2f}, true},
-                                           KnockCase{"from_behind", {0.0f, 0.0f, -1.2f}, true},
-                                           KnockCase{"from_the_side", {1.2f, 0.0f, 0.0f}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Directions, KnockedOver,
+    ::testing::Combine(::testing::Values(KnockCase{"from_the_front", {0.0f, 0.0f, 1.2f}, true},
+                                         KnockCase{"from_behind", {0.0f, 0.0f, -1.2f}, true},
+                                         KnockCase{"from_the_side", {1.2f, 0.0f, 0.0f}, false}),
+                       ::testing::Values(Quality{"solo", 4, 20}, Quality{"crowd", 1, 6})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST(PuppetBalance, GettingUpStaysGentle) {
   // A naive get-up (pins straight to the standing pose) yanks the body at 6 m/s.
