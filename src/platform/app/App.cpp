@@ -6,6 +6,8 @@
 #include <iostream>
 
 #include "platform/app/ScriptRunner.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/render/Window.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -50,8 +52,24 @@ int RunApp(const AppOptions& o) {
     }
   }
 
+  // A window (and sound) only for a player; tests and bots run headless.
+  std::unique_ptr<Window> window;
+  if (!o.headless) {
+    window = Window::Create({.size = {o.width, o.height}});
+    if (!window) {
+      LogError("cannot open a window; run with --headless");
+      return ScriptRunner::kExitUnreadable;
+    }
+  }
+  AudioOutput::Open(o.headless ? AudioMode::headless : AudioMode::device);
   Engine engine({.headless = o.headless});
-  Input::SetScreenSize(o.width, o.height);
+  auto updateScreen = [&] {
+    if (window)
+      Input::SetScreenSize(window->drawableSize().x, window->drawableSize().y, window->size().x, window->size().y);
+    else
+      Input::SetScreenSize(o.width, o.height);
+  };
+  updateScreen();
   if (!LoadFirstScene(engine, o)) {
     LogError("cannot start: {}", engine.lastError());
     return ScriptRunner::kExitUnreadable;
@@ -62,14 +80,28 @@ int RunApp(const AppOptions& o) {
     script->frameSeconds = 1.0f / o.fps;
   }
 
-  const float frameSeconds = 1.0f / o.fps;
+  const float fixedFrame = 1.0f / o.fps;
+  auto last = std::chrono::steady_clock::now();
   long long frame = 0;
   int status = 0;
   while (!Application::quitRequested()) {
     if (o.frames && frame >= *o.frames) break;
+    // Headless frames are all the same length; with a window, the real time passed.
+    float frameSeconds = fixedFrame;
+    if (window) {
+      const auto now = std::chrono::steady_clock::now();
+      frameSeconds = std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
     Input::BeginFrame(frameSeconds);
+    if (window) {
+      window->PollEvents([](const SDL_Event& e) { Input::HandleEvent(e); });
+      if (window->quitRequested()) break;
+      updateScreen();
+    }
     if (script && script->BeforeFrame(engine) != ScriptRunner::Status::running) break;
     engine.Frame(frameSeconds);
+    if (window) window->SwapBuffers();
     ++frame;
     if (script && script->AfterFrame(engine) != ScriptRunner::Status::running) break;
   }
