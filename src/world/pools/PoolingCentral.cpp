@@ -1,0 +1,16 @@
+#include "world/pools/PoolingCentral.h"
+
+namespace hop {
+
+HOP_COMPONENT(PoolingCentral)
+
+void PoolingCentral::Reflect(TypeBuilder<PoolingCentral>& t) {
+  t.Field("EfeitoFinalGrow", &PoolingCentral::EfeitoFinalGrow)
+      .Field("EfeitoFinalJoin", &PoolingCentral::EfeitoFinalJoin)
+      .Field("EfeitoSplashWater", &PoolingCentral::EfeitoSplashWater)
+      .Field("EfeitoMorre", &PoolingCentral::EfeitoMorre)
+      .Field("EfeitoJump", &PoolingCentral::EfeitoJump)
+      .Field("EfeitoGroundEnd", &PoolingCentral::EfeitoGroundEnd);
+}
+
+}  // namespace hop
