@@ -185,6 +185,12 @@ TEST_F(Program, ExitStatusesAndDump) {
   EXPECT_TRUE(j["objects"].is_array());
 }
 
+TEST_F(Program, SceneCommandLoadsByBuildIndex) {
+  std::string out;
+  EXPECT_EQ(Exec("", "frames 2\nscene 2\nexpect scene.index == 2\nprint time.scale\n", &out), 0) << out;
+  EXPECT_NE(out.find("time.scale = 1"), std::string::npos) << out;
+}
+
 TEST_F(Program, PrefsPersistBetweenRuns) {
   std::string out;
   EXPECT_EQ(Exec("", "pref set UltimoMapa 3\n"), 0);
