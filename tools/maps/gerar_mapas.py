@@ -1,0 +1,553 @@
+#!/usr/bin/env python3
+"""Writes the solo-run maps (assets/scenes/maps/mapN.json) from the layouts below.
+
+The maps are side views: the run plays in the plane z = 7.8, the camera looks toward -z,
++x is screen-right and y is up. Each layout is a list of pieces in metres; the helpers turn
+them into scene objects (a mesh to see, a box collider to stand on or a trigger to enter).
+
+  python3 tools/maps/gerar_mapas.py            # write all six maps
+  python3 tools/maps/gerar_mapas.py 3          # only map 3
+  python3 tools/maps/gerar_mapas.py --check BIN   # and load each one in BIN --headless
+
+Edit the layouts here and regenerate: the JSON is what ships, this is how it is made.
+"""
+import json
+import os
+import subprocess
+import sys
+
+RAIZ = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+PASTA_MAPAS = os.path.join(RAIZ, "assets", "scenes", "maps")
+
+PLANO_Z = 7.8    # depth of the run
+PROFUNDO = 4.0   # depth of platforms (z extent), centred on the run
+BASE = -14.0     # platforms are columns reaching down to here
+FUNDO_Z = 1.0    # the background sits behind the run
+
+# Layers (settings/physics.json): ground and walls on Default, grabbable ledges on 14.
+LAYER_CHAO = 0
+LAYER_PEGAVEL = 14
+
+# Component types the loader knows today. A map may name only types that exist, so pieces
+# of a kind not yet available are written without that component (the object stays, so the
+# layout and the references hold).
+TIPOS = {
+    "InfoSave", "AudioSource",
+}
+
+
+def tem(tipo):
+    return tipo in TIPOS
+
+
+# ---------------------------------------------------------------------------------------
+# Colours
+PALETAS = {
+    # grass tops, earth sides, background, sky
+    "prado": dict(topo=(0.42, 0.78, 0.36), terra=(0.62, 0.45, 0.3), fundo=(0.55, 0.8, 0.95),
+                  ceu=(0.62, 0.84, 0.98), degrau=(0.85, 0.7, 0.45)),
+    "praia": dict(topo=(0.96, 0.86, 0.58), terra=(0.8, 0.62, 0.42), fundo=(0.5, 0.82, 0.92),
+                  ceu=(0.56, 0.86, 0.96), degrau=(0.9, 0.76, 0.5)),
+    "bosque": dict(topo=(0.3, 0.62, 0.34), terra=(0.45, 0.34, 0.26), fundo=(0.45, 0.68, 0.62),
+                   ceu=(0.6, 0.8, 0.78), degrau=(0.6, 0.48, 0.34)),
+    "doce": dict(topo=(0.98, 0.62, 0.74), terra=(0.78, 0.52, 0.62), fundo=(0.86, 0.74, 0.94),
+                 ceu=(0.92, 0.82, 0.98), degrau=(0.98, 0.86, 0.6)),
+    "poente": dict(topo=(0.95, 0.66, 0.36), terra=(0.6, 0.36, 0.3), fundo=(0.94, 0.6, 0.5),
+                   ceu=(0.98, 0.72, 0.56), degrau=(0.98, 0.8, 0.5)),
+    "gelo": dict(topo=(0.9, 0.96, 1.0), terra=(0.55, 0.68, 0.82), fundo=(0.5, 0.58, 0.8),
+                 ceu=(0.66, 0.74, 0.92), degrau=(0.78, 0.88, 0.98)),
+}
+COR_AGUA = (0.25, 0.6, 0.95, 0.75)
+COR_BORRACHA = (0.95, 0.3, 0.55)
+COR_ESPINHO = (0.55, 0.56, 0.62)
+COR_PLATAFORMA = (0.98, 0.78, 0.25)
+COR_BARRA = (0.85, 0.45, 0.2)
+COR_PULAR = (0.3, 0.85, 0.95)
+COR_ESTRELA = (1.0, 0.85, 0.15)
+COR_CHECKPOINT = (0.3, 0.95, 0.5)
+COR_SAIDA = (1.0, 1.0, 1.0)
+
+
+def r4(v):
+    return round(float(v), 4)
+
+
+def vec(*v):
+    return [r4(x) for x in v]
+
+
+def material(cor, look="simple", **extra):
+    c = list(cor) + ([1.0] if len(cor) == 3 else [])
+    m = {"look": look, "color": vec(*c)}
+    m.update(extra)
+    return m
+
+
+def mesh(kind, size, cor, look="simple", **extra):
+    if not tem("MeshRenderer"):
+        return []
+    return [{"type": "MeshRenderer", "mesh": kind, "size": vec(*size),
+             "material": material(cor, look, **extra)}]
+
+
+def caixa(size, trigger=False):
+    if not tem("BoxCollider"):
+        return []
+    c = {"type": "BoxCollider", "size": vec(*size)}
+    if trigger:
+        c["isTrigger"] = True
+    return [c]
+
+
+class Mapa:
+    def __init__(self, numero, nome, paleta):
+        self.numero = numero
+        self.nome = nome
+        self.cores = PALETAS[paleta]
+        self.nivel = []    # static geometry
+        self.perigos = []  # water, deadly volumes, rubber
+        self.itens = []    # stars, checkpoints
+        self.moveis = []   # moving platforms
+        self.extra = []    # decoration
+        self.inicio = None
+        self.saida = None
+        self.xmin, self.xmax, self.ymin, self.ymax = 1e9, -1e9, 1e9, -1e9
+        self.contagem = {}
+
+    def _nome(self, base):
+        n = self.contagem.get(base, 0) + 1
+        self.contagem[base] = n
+        return f"{base}{n}"
+
+    def _limites(self, x0, x1, y0, y1):
+        self.xmin, self.xmax = min(self.xmin, x0), max(self.xmax, x1)
+        self.ymin, self.ymax = min(self.ymin, y0), max(self.ymax, y1)
+
+    # ---- pieces -------------------------------------------------------------------------
+    def coluna(self, x0, x1, topo, base=BASE, cor=None, tag=None, nome="Plataforma"):
+        """A column of ground from `base` up to `topo`, with a grass cap."""
+        alto = topo - base
+        largura = x1 - x0
+        o = {"name": self._nome(nome), "layer": LAYER_CHAO,
+             "position": vec((x0 + x1) / 2, (topo + base) / 2, PLANO_Z),
+             "components": mesh("box", (largura, alto, PROFUNDO), cor or self.cores["terra"])
+             + caixa((largura, alto, PROFUNDO)),
+             "children": [{"name": "Topo",
+                           "position": vec(0, alto / 2 - 0.1, 0),
+                           "components": mesh("box", (largura + 0.06, 0.24, PROFUNDO + 0.06),
+                                              self.cores["topo"])}]}
+        if tag:
+            o["tag"] = tag
+        self.nivel.append(o)
+        self._limites(x0, x1, topo - 2, topo)
+        return o
+
+    def degrau(self, x0, x1, base, altura):
+        """A step standing on the ground at `base`: low enough that the front ray (from the
+        pelvis) passes over it, high enough that the step ray sees its top."""
+        o = {"name": self._nome("Degrau"), "layer": LAYER_CHAO,
+             "position": vec((x0 + x1) / 2, base + altura / 2, PLANO_Z),
+             "components": mesh("box", (x1 - x0, altura, PROFUNDO), self.cores["degrau"])
+             + caixa((x1 - x0, altura, PROFUNDO))}
+        self.nivel.append(o)
+        return o
+
+    def parede(self, x0, x1, base, altura):
+        """A wall: the running character stops in front of it (its x faces have normal ±1)."""
+        o = {"name": self._nome("Parede"), "layer": LAYER_CHAO,
+             "position": vec((x0 + x1) / 2, base + altura / 2, PLANO_Z),
+             "components": mesh("box", (x1 - x0, altura, PROFUNDO), self.cores["terra"])
+             + caixa((x1 - x0, altura, PROFUNDO))}
+        self.nivel.append(o)
+        self._limites(x0, x1, base, base + altura)
+        return o
+
+    def pular(self, x0, x1, topo, espessura=0.3):
+        """A jump pad: a thin plank tagged "Pular" over an open pit; the running character
+        jumps as soon as the point ahead of it is over the plank."""
+        o = {"name": self._nome("Pular"), "tag": "Pular", "layer": LAYER_CHAO,
+             "position": vec((x0 + x1) / 2, topo - espessura / 2, PLANO_Z),
+             "components": mesh("box", (x1 - x0, espessura, PROFUNDO), COR_PULAR)
+             + caixa((x1 - x0, espessura, PROFUNDO))}
+        self.nivel.append(o)
+        return o
+
+    def espinhos(self, x0, x1, chao, altura=0.6):
+        """A bed of spikes on the ground: a deadly trigger with cones to see."""
+        n = max(1, int(round((x1 - x0) / 0.5)))
+        passo = (x1 - x0) / n
+        cones = []
+        for i in range(n):
+            for z in (-1.2, 0, 1.2):
+                cones.append({"name": f"Ponta{i}_{int(z * 10)}",
+                              "position": vec(x0 + passo * (i + 0.5) - (x0 + x1) / 2,
+                                              -altura / 2 + 0.3, z),
+                              "rotation": [0, 45, 0],
+                              "components": mesh("wedge", (0.3, 0.6, 0.3), COR_ESPINHO)})
+        o = {"name": self._nome("Espinhos"), "tag": "Mortal",
+             "position": vec((x0 + x1) / 2, chao + altura / 2, PLANO_Z),
+             "components": caixa((x1 - x0, altura, PROFUNDO), trigger=True),
+             "children": cones}
+        self.perigos.append(o)
+        return o
+
+    def mortal(self, x0, x1, y0, y1, nome="Abismo"):
+        """A deadly volume with nothing to see (the bottom of the pits)."""
+        o = {"name": self._nome(nome), "tag": "Mortal",
+             "position": vec((x0 + x1) / 2, (y0 + y1) / 2, PLANO_Z),
+             "components": caixa((x1 - x0, y1 - y0, PROFUNDO + 8), trigger=True)}
+        self.perigos.append(o)
+        return o
+
+    def agua(self, x0, x1, superficie, fundo):
+        """A pool: a water trigger over a floor deep enough for the drop to be seen."""
+        alto = superficie - fundo
+        o = {"name": self._nome("Agua"), "tag": "Agua",
+             "position": vec((x0 + x1) / 2, fundo + alto / 2, PLANO_Z),
+             "components": mesh("box", (x1 - x0, alto, PROFUNDO + 0.4), COR_AGUA, look="seeThrough",
+                                seeThroughAlpha=0.75)
+             + caixa((x1 - x0, alto - 0.3, PROFUNDO + 0.4), trigger=True)}
+        self.perigos.append(o)
+        self.coluna(x0, x1, fundo, BASE, nome="FundoAgua")
+        return o
+
+    def borracha(self, x0, x1, topo, espessura=0.5):
+        """A rubber pad: falling on it throws the character high up."""
+        o = {"name": self._nome("Borracha"), "tag": "Borracha", "layer": LAYER_CHAO,
+             "position": vec((x0 + x1) / 2, topo - espessura / 2, PLANO_Z),
+             "components": mesh("box", (x1 - x0, espessura, PROFUNDO), COR_BORRACHA)
+             + caixa((x1 - x0, espessura, PROFUNDO))}
+        self.perigos.append(o)
+        self.coluna(x0, x1, topo - espessura, BASE, nome="BaseBorracha")
+        return o
+
+    def elevador(self, x0, x1, y_inicio, y_max, velocidade):
+        """A platform tagged "Movel" that rises at `velocidade` m/s from `y_inicio` and starts
+        over when it passes `y_max`."""
+        comps = mesh("box", (x1 - x0, 0.5, PROFUNDO), COR_PLATAFORMA) + caixa((x1 - x0, 0.5, PROFUNDO))
+        if tem("PlatBasic"):
+            comps.append({"type": "PlatBasic", "velocidade": vec(0, velocidade, 0),
+                          "maximo": vec(0, y_max, 0)})
+        o = {"name": self._nome("Elevador"), "tag": "Movel", "layer": LAYER_CHAO,
+             "position": vec((x0 + x1) / 2, y_inicio - 0.25, PLANO_Z), "components": comps}
+        self.moveis.append(o)
+        self._limites(x0, x1, y_inicio, y_max)
+        return o
+
+    def barra(self, x0, x1, y):
+        """A grabbable bar (layer 14): a hand touching it holds on."""
+        comps = (mesh("cylinder", (0.25, x1 - x0, 0.25), COR_BARRA)
+                 + caixa((x1 - x0, 0.25, 1.6), trigger=False))
+        o = {"name": self._nome("Barra"), "layer": LAYER_PEGAVEL,
+             "position": vec((x0 + x1) / 2, y, PLANO_Z), "rotation": [0, 0, 90],
+             "components": comps}
+        # the cylinder lies along x; the collider is given in the turned frame
+        if tem("BoxCollider"):
+            o["components"][-1]["size"] = vec(0.25, x1 - x0, 1.6)
+        self.nivel.append(o)
+        return o
+
+    def moinho(self, x, y, raio, velocidade, cor):
+        """Decoration: a windmill turning in the background."""
+        pas = []
+        for i in range(4):
+            pas.append({"name": f"Pa{i}", "rotation": [0, 0, 90 * i],
+                        "children": [{"name": "Lamina", "position": vec(0, raio / 2, 0),
+                                      "components": mesh("box", (0.5, raio, 0.1), cor)}]})
+        comps = mesh("cylinder", (0.4, 0.3, 0.4), (0.4, 0.3, 0.25))
+        if tem("RotarSimples"):
+            comps.append({"type": "RotarSimples", "velocidade": velocidade, "eixo": [0, 0, 1]})
+        self.extra.append({"name": self._nome("Moinho"), "position": vec(x, y, FUNDO_Z + 1.5),
+                           "components": comps, "children": pas})
+        self.extra.append({"name": self._nome("Torre"), "position": vec(x, (y + BASE) / 2, FUNDO_Z + 1.2),
+                           "components": mesh("box", (0.8, y - BASE, 0.6), (0.85, 0.8, 0.72))})
+
+    def estrela(self, x, y):
+        self.itens.append(self._item("Estrela", "estrela", x, y, COR_ESTRELA))
+
+    def checkpoint(self, x, y):
+        self.itens.append(self._item("Checkpoint", "checkpoint", x, y, COR_CHECKPOINT))
+
+    def _item(self, base, tipo, x, y, cor):
+        comps = caixa((0.9, 0.9, 2.0), trigger=True)
+        if tem("ItemPegavel"):
+            comps.append({"type": "ItemPegavel", "tipo": tipo})
+        visual = (mesh("sphere", (0.6, 0.6, 0.6), cor, look="outline") if tipo == "estrela"
+                  else mesh("cylinder", (0.5, 1.4, 0.5), cor, look="outline"))
+        filho = {"name": "Visual", "components": visual}
+        if tem("RotarSimples"):
+            filho["components"] = visual + [{"type": "RotarSimples", "velocidade": 90,
+                                             "eixo": [0, 1, 0]}]
+        return {"name": self._nome(base), "tag": "Pegavel",
+                "position": vec(x, y, PLANO_Z), "components": comps, "children": [filho]}
+
+    def comeco(self, x, y):
+        self.inicio = (x, y)
+
+    def fim(self, x, y):
+        self.saida = (x, y)
+
+    # ---- the scene ----------------------------------------------------------------------
+    def cena(self):
+        assert self.inicio and self.saida, self.nome
+        ix, iy = self.inicio
+        margem = 6
+        objetos = []
+
+        # Light: from above, a little from the camera's side and from the left.
+        if tem("Light"):
+            objetos.append({"name": "Luz", "rotation": [52, 160, 0],
+                            "components": [{"type": "Light", "intensity": 1.05,
+                                            "shadowDistance": 40,
+                                            "ambientSky": vec(*[c * 0.75 for c in self.cores["ceu"]]),
+                                            "ambientGround": vec(*[c * 0.5 for c in self.cores["terra"]])}]})
+
+        # Background: one wide panel behind the run, plus hills; tagged "Fundo" so touching it
+        # does nothing.
+        largura = (self.xmax - self.xmin) + 80
+        altura = (self.ymax - BASE) + 60
+        cx = (self.xmin + self.xmax) / 2
+        fundo = {"name": "Fundo", "tag": "Fundo",
+                 "position": vec(cx, (self.ymax + BASE) / 2, FUNDO_Z - 0.5),
+                 "components": mesh("box", (largura, altura, 1), self.cores["fundo"], look="unlit"),
+                 "children": []}
+        for i, (dx, h, w) in enumerate(((-0.35, 10, 26), (0.05, 14, 30), (0.4, 8, 22))):
+            fundo["children"].append({
+                "name": f"Morro{i}", "position": vec(dx * largura * 0.6, -altura / 2 + h / 2 + 4 + (BASE + 14) , 0.6),
+                "components": mesh("sphere", (w, h * 2, 1), [c * 0.92 for c in self.cores["topo"]],
+                                   look="unlit")})
+        objetos.append(fundo)
+
+        # The pits end in a deadly volume.
+        self.mortal(self.xmin - 30, self.xmax + 30, BASE - 8, BASE + 2, nome="Abismo")
+
+        def grupo(nome, filhos):
+            if filhos:
+                objetos.append({"name": nome, "children": filhos})
+
+        grupo("Nivel", self.nivel)
+        grupo("Moveis", self.moveis)
+        grupo("Perigos", self.perigos)
+        grupo("Itens", self.itens)
+        grupo("Decoracao", self.extra)
+
+        sx, sy = self.saida
+        saida = {"name": "Saida", "tag": "Saida", "position": vec(sx, sy + 1.25, PLANO_Z),
+                 "components": caixa((1.6, 2.5, 3.0), trigger=True),
+                 "children": [
+                     {"name": "Arco", "position": vec(0, 1.2, 0),
+                      "components": mesh("box", (1.8, 0.25, 0.3), COR_SAIDA, look="outline")},
+                     {"name": "PosteE", "position": vec(-0.8, 0, 0),
+                      "components": mesh("box", (0.2, 2.5, 0.3), COR_SAIDA, look="outline")},
+                     {"name": "PosteD", "position": vec(0.8, 0, 0),
+                      "components": mesh("box", (0.2, 2.5, 0.3), COR_SAIDA, look="outline")},
+                     {"name": "Bandeira", "position": vec(0, 1.9, 0),
+                      "components": mesh("box", (0.9, 0.6, 0.05), (0.95, 0.3, 0.3), look="outline")}]}
+        objetos.append(saida)
+
+        # The player's start: the controller puts the chosen character here.
+        jogador = {"name": "Player", "tag": "Player", "position": vec(ix, iy, PLANO_Z),
+                   "rotation": [0, 90, 0]}
+        objetos.append(jogador)
+
+        # The camera follows the pelvis from in front of the run, a little above it, kept
+        # inside the map's box; portrait screens see about 12 m across.
+        camera = {"name": "Camera", "tag": "MainCamera",
+                  "position": vec(ix, iy + 3.0, PLANO_Z + 19),
+                  "rotation": [8, 180, 0], "components": []}
+        if tem("Camera"):
+            camera["components"].append({"type": "Camera", "fieldOfView": 60,
+                                         "backgroundColor": vec(*self.cores["ceu"], 1)})
+        objetos.append(camera)
+        objetos.append({"name": "CameraMinimo",
+                        "position": vec(self.xmin - 2, self.ymin - 4, PLANO_Z + 19)})
+        objetos.append({"name": "CameraMaximo",
+                        "position": vec(self.xmax + 2, self.ymax + 8, PLANO_Z + 19)})
+
+        controle = {"name": "Controle", "components": []}
+        if tem("InfoSave"):
+            controle["components"].append({"type": "InfoSave", "mapas": "catalogues/mapas.json"})
+        if tem("AudioSource"):
+            controle["components"].append({"type": "AudioSource"})
+        objetos.append(controle)
+
+        return {"objects": objetos}
+
+
+# ---------------------------------------------------------------------------------------
+# The six maps. Distances: a running jump clears GAP metres of pit at the same height;
+# steps are DEGRAU high; every pit is open down to the deadly volume unless it holds water.
+GAP = 2.2
+DEGRAU = 0.6
+
+
+def mapa1():
+    """Tutorial: turn to the right, two running jumps, a step, the exit."""
+    m = Mapa(1, "Primeiros Pulos", "prado")
+    m.coluna(-4, 3, 0)
+    m.comeco(0, 0)
+    m.estrela(3 + GAP / 2, 1.4)
+    m.coluna(3 + GAP, 9, 0)
+    m.estrela(9 + GAP / 2, 1.2)
+    m.coluna(9 + GAP, 18, -0.8)
+    m.degrau(14.5, 18, -0.8, DEGRAU)
+    m.estrela(13.2, 0.0)
+    m.fim(16.5, -0.8 + DEGRAU)
+    return m
+
+
+def mapa2():
+    """A jump pad over spikes, a checkpoint, a turn back and down."""
+    m = Mapa(2, "Trampolim", "praia")
+    m.coluna(-4, 3, 4)
+    m.comeco(0, 4)
+    m.estrela(3 + GAP / 2, 5.3)
+    # landing, then the pad and the spikes behind it
+    m.coluna(3 + GAP, 9, 4)
+    m.pular(9, 10, 4)
+    m.coluna(10, 17, 4)
+    m.espinhos(10, 12, 4)
+    m.estrela(11, 5.6)
+    m.checkpoint(15, 4.7)
+    # back to the left, one level down
+    m.parede(17, 18, 4, 3)
+    m.coluna(4, 12, 0, nome="Patamar")
+    m.estrela(8, 0.7)
+    m.coluna(-2, 4 - GAP, -1)
+    m.fim(-0.5, -1)
+    return m
+
+
+def mapa3():
+    """Water under the gaps and an elevator up to the exit."""
+    m = Mapa(3, "Lagoa", "bosque")
+    m.coluna(-4, 3, 0)
+    m.comeco(0, 0)
+    m.agua(3, 3 + GAP, -3, -7)
+    m.estrela(3 + GAP / 2, 1.3)
+    m.coluna(3 + GAP, 8, 0)
+    m.checkpoint(6.5, 0.7)
+    m.agua(8, 8 + GAP + 0.3, -3, -7)
+    m.coluna(8 + GAP + 0.3, 14, -0.5)
+    m.estrela(12, 0.2)
+    # the elevator rises past the high ledge on the right
+    m.elevador(14.2, 17, -0.5, 7.5, 1.0)
+    m.coluna(17.2, 24, 6.0, nome="Alto")
+    m.estrela(20, 6.7)
+    m.fim(22.5, 6.0)
+    return m
+
+
+def mapa4():
+    """Rubber pads throw the character up to the next ledge; spikes guard the way."""
+    m = Mapa(4, "Borracha", "doce")
+    m.coluna(-4, 3, 0)
+    m.comeco(0, 0)
+    m.estrela(3 + GAP / 2, 1.3)
+    m.coluna(3 + GAP, 8, 0)
+    # drop into the rubber pit: thrown up onto the high ledge on the right
+    m.borracha(8, 13, -4)
+    m.estrela(10.5, 4)
+    m.coluna(13, 20, 5)
+    m.checkpoint(17, 5.7)
+    m.espinhos(15, 16, 5)
+    m.pular(14, 15, 5)
+    m.estrela(15.5, 6.6)
+    m.coluna(20 + GAP, 27, 5)
+    m.fim(25, 5)
+    return m
+
+
+def mapa5():
+    """A bar to hang from over water, an elevator, spikes."""
+    m = Mapa(5, "Cipo", "poente")
+    m.coluna(-4, 3, 0)
+    m.comeco(0, 0)
+    m.estrela(3 + GAP / 2, 1.3)
+    m.coluna(3 + GAP, 8, 0)
+    m.checkpoint(6.5, 0.7)
+    # the bar hangs over a long pool; let go over the far shore
+    m.agua(8, 13, -3, -7)
+    m.barra(9.2, 11.0, 1.9)
+    m.estrela(10.5, 1.2)
+    m.coluna(12, 17, -1.5)
+    m.elevador(17.2, 20, -1.5, 6.5, 1.0)
+    m.coluna(20.2, 26, 5)
+    m.espinhos(22, 23, 5)
+    m.pular(21, 22, 5)
+    m.estrela(23, 6.5)
+    m.fim(25, 5)
+    return m
+
+
+def mapa6():
+    """Everything: jumps, pad, water, rubber, elevator, bar, steps; a windmill turns."""
+    m = Mapa(6, "Grande Final", "gelo")
+    m.coluna(-4, 3, 0)
+    m.comeco(0, 0)
+    m.estrela(3 + GAP / 2, 1.3)
+    m.agua(3, 3 + GAP, -3, -7)
+    m.coluna(3 + GAP, 9, 0)
+    m.pular(9, 10, 0)
+    m.coluna(10, 16, 0)
+    m.espinhos(10, 12, 0)
+    m.checkpoint(14, 0.7)
+    m.borracha(16, 21, -4)
+    m.estrela(18.5, 4)
+    m.coluna(21, 27, 5)
+    m.degrau(24, 27, 5, DEGRAU)
+    m.coluna(27 + GAP, 31, 5 + DEGRAU)
+    m.barra(32.2, 34, 7.5)
+    m.agua(31, 36, 2, -2)
+    m.coluna(35, 40, 4)
+    m.estrela(38, 4.7)
+    m.elevador(40.2, 43, 4, 11, 1.0)
+    m.coluna(43.2, 50, 10)
+    m.fim(47, 10)
+    m.moinho(20, 9, 4, 40, (0.95, 0.95, 1.0))
+    return m
+
+
+MAPAS = [mapa1, mapa2, mapa3, mapa4, mapa5, mapa6]
+
+
+def escrever(n):
+    m = MAPAS[n - 1]()
+    cena = m.cena()
+    caminho = os.path.join(PASTA_MAPAS, f"map{n}.json")
+    with open(caminho, "w") as f:
+        json.dump(cena, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    return caminho
+
+
+def checar(binario, n):
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy")
+    r = subprocess.run([binario, "--headless", "--scene-file", f"scenes/maps/map{n}.json",
+                        "--frames", "10"], capture_output=True, text=True, env=env)
+    if r.returncode != 0:
+        print(r.stdout[-2000:], r.stderr[-2000:])
+    return r.returncode == 0
+
+
+def main(args):
+    binario = None
+    if "--check" in args:
+        i = args.index("--check")
+        binario = args[i + 1]
+        del args[i:i + 2]
+    numeros = [int(a) for a in args] or list(range(1, len(MAPAS) + 1))
+    ok = True
+    for n in numeros:
+        caminho = escrever(n)
+        if binario:
+            passou = checar(binario, n)
+            ok &= passou
+            print(f"map{n}: {'loads' if passou else 'REFUSED'}")
+        else:
+            print(os.path.relpath(caminho, RAIZ))
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
