@@ -1,0 +1,109 @@
+#include "platform/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UIRect.h"
+
+namespace hop::ui {
+
+// Drawn after the render system has begun the frame and drawn the scene.
+HOP_SYSTEM(UISystem, RenderSystem::kRenderOrder + 10)
+
+namespace {
+
+void Walk(const GameObject& object, const UISpace& space, std::vector<UISystem::Element>& out) {
+  const Rect rect = space.screenRect();
+  for (Graphic* g : object.GetComponents<Graphic>())
+    if (g->isActiveAndEnabled()) out.push_back({g, rect, space.scale});
+  for (const Transform* child : object.transform().children()) {
+    const GameObject& c = child->gameObject();
+    if (c.activeInHierarchy() && !c.destroyed()) Walk(c, ChildSpace(space, c), out);
+  }
+}
+
+}  // namespace
+
+UISystem* UISystem::Find() {
+  return Engine::Exists() ? Engine::Get().System<UISystem>() : nullptr;
+}
+
+std::vector<UISystem::Element> UISystem::Collect() const {
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : Engine::Get().FindObjectsOfType<Canvas>())
+    if (c->isActiveAndEnabled() && !c->gameObject().destroyed() && c->isRootCanvas())
+      canvases.push_back(c);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::vector<Element> out;
+  for (const Canvas* c : canvases) Walk(c->gameObject(), c->space(), out);
+  return out;
+}
+
+Graphic* UISystem::Raycast(glm::vec2 point) const {
+  const std::vector<Element> elements = Collect();
+  for (auto e = elements.rbegin(); e != elements.rend(); ++e)
+    if (e->graphic->raycastTarget && Contains(e->rect, point)) return e->graphic;
+  return nullptr;
+}
+
+Selectable* UISystem::SelectableAt(glm::vec2 point) const {
+  const Graphic* hit = Raycast(point);
+  if (hit == nullptr) return nullptr;
+  for (const Transform* t = &hit->transform(); t != nullptr; t = t->parent())
+    for (Selectable* s : t->gameObject().GetComponents<Selectable>())
+      if (s->isActiveAndEnabled()) return s->interactable ? s : nullptr;
+  return nullptr;
+}
+
+Selectable* UISystem::pressed() const {
+  return pressed_.Get();
+}
+
+void UISystem::BeginFrame() {
+  const PointerState& pointer = Input::RawPointer();
+  if (pointer.up) Release(pointer.position);
+  if (pointer.down && pointer.held) Press(pointer.position);
+  if (!pointer.held && !pointer.up) ClearPress();  // a press lost with the window's focus
+  if (Selectable* s = pressed_.Get()) s->pointerOver_ = SelectableAt(pointer.position) == s;
+}
+
+void UISystem::Press(glm::vec2 point) {
+  ClearPress();
+  Selectable* s = SelectableAt(point);
+  if (s == nullptr) return;
+  Input::ClaimPointerForUI();
+  pressed_ = s;
+  s->pressed_ = s->pointerOver_ = true;
+}
+
+void UISystem::Release(glm::vec2 point) {
+  Selectable* s = pressed_.Get();
+  ClearPress();
+  // Still interactable and still the one under the pointer: the same test a new press takes.
+  if (s != nullptr && SelectableAt(point) == s) s->OnPointerClick();
+}
+
+void UISystem::ClearPress() {
+  if (Selectable* s = pressed_.Get()) s->pressed_ = s->pointerOver_ = false;
+  pressed_ = nullptr;
+}
+
+void UISystem::OnSceneUnload() {
+  ClearPress();
+}
+
+void UISystem::Render() {
+  for (Selectable* s : Engine::Get().FindObjectsOfType<Selectable>())
+    if (s->isActiveAndEnabled()) s->Refresh();
+  RenderSystem* render = RenderSystem::Get();
+  if (render == nullptr) return;
+  Graphics& graphics = render->graphics();
+  for (const Element& e : Collect()) e.graphic->Draw(graphics, e.rect, e.scale);
+}
+
+}  // namespace hop::ui
