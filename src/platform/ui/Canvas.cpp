@@ -27,10 +27,11 @@ bool Canvas::Validate(std::string& why) const {
 }
 
 glm::vec2 Canvas::ScreenSize() {
+  const RenderSystem* render = RenderSystem::Get();
+  if (render != nullptr && render->drawsPixels()) return render->screenSize();
   const glm::ivec2 input = Input::screenSize();
   if (input.x > 0 && input.y > 0) return input;
-  if (const RenderSystem* render = RenderSystem::Get()) return render->screenSize();
-  return {540.0f, 960.0f};
+  return render != nullptr ? glm::vec2(render->screenSize()) : glm::vec2(540.0f, 960.0f);
 }
 
 float Canvas::scaleFactor() const {

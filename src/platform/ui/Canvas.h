@@ -31,8 +31,9 @@ class Canvas : public Behaviour {
   // Not inside another canvas.
   [[nodiscard]] bool isRootCanvas() const;
 
-  // The drawable size in pixels that the UI lays out for: the input's screen size, which is the
-  // pointer's space too; before the app sets one, the render system's, else 540×960.
+  // The screen in pixels that the UI lays out for: the window's drawable size while one is
+  // drawn into; headless, the input's screen size (the pointer's space), once the app sets it,
+  // else the render system's.
   [[nodiscard]] static glm::vec2 ScreenSize();
 
   bool Validate(std::string& why) const override;
