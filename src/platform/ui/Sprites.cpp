@@ -5,6 +5,8 @@
 #include <functional>
 #include <glm/gtc/constants.hpp>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "platform/core/Assets.h"
@@ -202,8 +204,13 @@ hop::Image DrawUIPicture(std::string_view name) {
 
 TextureRef Sprite(std::string_view name) {
   if (name.empty()) return nullptr;
-  static std::map<std::string, TextureRef, std::less<>> made;
-  if (auto found = made.find(name); found != made.end()) return found->second;
+  // Weak: a picture lives while images use it, so nothing GPU-backed outlives the program's
+  // statics. Names that failed are kept to warn once.
+  static std::map<std::string, std::weak_ptr<Texture>, std::less<>> made;
+  static std::set<std::string, std::less<>> failed;
+  if (failed.contains(name)) return nullptr;
+  if (auto found = made.find(name); found != made.end())
+    if (TextureRef alive = found->second.lock()) return alive;
   TextureRef texture;
   if (name.ends_with(".png")) {
     texture = ReadTexture(name);
@@ -212,7 +219,10 @@ TextureRef Sprite(std::string_view name) {
   } else {
     texture = NamedPicture(name);  // warns for an unknown name
   }
-  made.emplace(std::string(name), texture);  // failures too: one warning per name
+  if (texture)
+    made[std::string(name)] = texture;
+  else
+    failed.emplace(name);
   return texture;
 }
 

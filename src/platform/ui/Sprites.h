@@ -11,7 +11,7 @@
 //   anything else       the renderer's named pictures (NamedPicture: "star", "lock",
 //                       "arrowLeft", "button", "panel", "emoji/<name>", "status/<name>", ...)
 // Icons and marks are white with a dark outline, so an image's colour tints them (white for on,
-// gray for off). Each picture is made or read once and shared.
+// gray for off). A picture is made or read once and shared while images hold it.
 #include <string_view>
 
 #include "platform/render/Image.h"

@@ -182,7 +182,8 @@ TEST(Sprites, TheUIsOwnPicturesAreDrawnAndUnknownNamesWarnOnce) {
     const int all = picture.width() * picture.height();
     EXPECT_GT(opaque, all / 20) << name << " is nearly empty";
     EXPECT_GT(clear, all / 50) << name << " has no clear background";
-    EXPECT_EQ(Sprite(name), Sprite(name)) << name << " is made once";
+    const TextureRef held = Sprite(name);
+    EXPECT_EQ(Sprite(name), held) << name << " is shared while held";
   }
   EXPECT_NE(Sprite("lock"), nullptr) << "the renderer's pictures too";
 
