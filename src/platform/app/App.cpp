@@ -4,15 +4,18 @@
 
 #include <chrono>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "platform/app/ScriptRunner.h"
 #include "platform/audio/AudioBackend.h"
-#include "platform/render/Window.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/input/Vibration.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 
 namespace hop {
 namespace {
@@ -63,11 +66,16 @@ int RunApp(const AppOptions& o) {
   }
   AudioOutput::Open(o.headless ? AudioMode::headless : AudioMode::device);
   Engine engine({.headless = o.headless});
+  RenderSystem* render = RenderSystem::Get();
+  if (window && render && !render->AttachWindow(*window)) LogError("cannot draw into the window");
   auto updateScreen = [&] {
-    if (window)
-      Input::SetScreenSize(window->drawableSize().x, window->drawableSize().y, window->size().x, window->size().y);
-    else
+    if (window) {
+      Input::SetScreenSize(window->drawableSize().x, window->drawableSize().y, window->size().x,
+                           window->size().y);
+    } else {
       Input::SetScreenSize(o.width, o.height);
+      if (render) render->SetScreenSize({o.width, o.height});
+    }
   };
   updateScreen();
   if (!LoadFirstScene(engine, o)) {
@@ -78,6 +86,16 @@ int RunApp(const AppOptions& o) {
     script->screenWidth = o.width;
     script->screenHeight = o.height;
     script->frameSeconds = 1.0f / o.fps;
+    // Captures the frame just drawn, before it is shown.
+    script->screenshot = [render](const std::string& file) {
+      return render && render->CaptureScreenshot(file);
+    };
+    script->dumpExtras = [](nlohmann::json& j) {
+      auto& v = j["vibrations"] = nlohmann::json::array();
+      for (const VibrationRecord& r : Vibration::LastVibrations())
+        v.push_back({{"time", r.time}, {"frame", r.frame}, {"milliseconds", r.milliseconds}});
+      j["openedUrls"] = Application::openedUrls();
+    };
   }
 
   const float fixedFrame = 1.0f / o.fps;
@@ -101,10 +119,12 @@ int RunApp(const AppOptions& o) {
     }
     if (script && script->BeforeFrame(engine) != ScriptRunner::Status::running) break;
     engine.Frame(frameSeconds);
-    if (window) window->SwapBuffers();
     ++frame;
-    if (script && script->AfterFrame(engine) != ScriptRunner::Status::running) break;
+    const bool more = !script || script->AfterFrame(engine) == ScriptRunner::Status::running;
+    if (render) render->Present();
+    if (!more) break;
   }
+  if (render) render->DetachWindow();
   if (script && script->status() == ScriptRunner::Status::failed)
     status = ScriptRunner::kExitFailed;
   PlayerPrefs::Close();
