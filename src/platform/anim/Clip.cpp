@@ -222,8 +222,11 @@ Clip ReadClip(const Reader& r) {
   return clip;
 }
 
+// Rounded to `step` (a power of ten) so that the text shows the short decimal.
 double Round(double v, double step) {
-  return std::round(v / step) * step;
+  const double scale = std::round(1.0 / step);
+  const double r = std::round(v * scale) / scale;
+  return r == 0.0 ? 0.0 : r;  // no "-0.0"
 }
 
 nlohmann::json Vec3Json(glm::vec3 v, double step) {
