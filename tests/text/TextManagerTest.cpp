@@ -8,7 +8,10 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/TextMesh.h"
+#include "platform/ui/Text.h"
 #include "text/TextManager.h"
+#include "text/TextSetLanguage.h"
 
 namespace hop {
 namespace {
@@ -26,7 +29,8 @@ class TextManagerFixture : public testing::Test {
              std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(raiz_);
     Escrever("Languages/text_US.po", "msgid \"ola\"\nmsgstr \"Hello\"\n");
-    Escrever("Languages/text_ES.po", "msgid \"ola\"\nmsgstr \"Hola\"\n");
+    Escrever("Languages/text_ES.po",
+             "msgid \"ola\"\nmsgstr \"Hola\"\n\nmsgid \"duas\"\nmsgstr \"uma*outra\"\n");
     Escrever("Languages/text_BR.po", "msgid \"ola\"\nmsgstr \"Olá\"\n");
     const char* cena =
         R"({"objects": [{"name": "Textos", "components": [{"type": "TextManager"}]}]})";
@@ -151,6 +155,52 @@ TEST_F(TextManagerFixture, NoCatalogueShowsIds) {
 
   EXPECT_TRUE(log.Contains("[TextManager] loading default language."));
   EXPECT_EQ(TextManager::GetText("ola"), "ola");
+}
+
+// A label shown (first time or again) takes the current language's text at the end of that
+// frame, so a language chosen during the frame is the one shown.
+TEST_F(TextManagerFixture, LabelTakesItsTextEachTimeItIsShown) {
+  ASSERT_TRUE(TextManager::LoadLanguage("text_US"));
+  GameObject& rotulo = engine_->CreateObject("Rotulo");
+  rotulo.SetActive(false);
+  auto& texto = rotulo.AddComponent<ui::Text>();
+  rotulo.AddComponent<TextSetLanguage>().textId = "ola";
+
+  rotulo.SetActive(true);
+  EXPECT_EQ(texto.text, "");
+  engine_->Frame(1.0f / 60);
+  EXPECT_EQ(texto.text, "Hello");
+
+  rotulo.SetActive(false);
+  TextManager::SetarIdioma("ES");
+  EXPECT_EQ(texto.text, "Hello");  // hidden labels keep their text
+  rotulo.SetActive(true);
+  engine_->Frame(1.0f / 60);
+  EXPECT_EQ(texto.text, "Hola");
+}
+
+TEST_F(TextManagerFixture, LabelPrefersUiTextThenWorldText) {
+  ASSERT_TRUE(TextManager::LoadLanguage("text_ES"));
+  GameObject& ambos = engine_->CreateObject("Ambos");
+  ambos.SetActive(false);
+  auto& ui = ambos.AddComponent<ui::Text>();
+  auto& mundoAoLado = ambos.AddComponent<TextMesh>();
+  ambos.AddComponent<TextSetLanguage>().textId = "duas";
+  ambos.SetActive(true);
+
+  GameObject& soMundo = engine_->CreateObject("Mundo");
+  soMundo.SetActive(false);
+  auto& mundo = soMundo.AddComponent<TextMesh>();
+  soMundo.AddComponent<TextSetLanguage>().textId = "semTexto";
+  soMundo.SetActive(true);
+
+  GameObject& nenhum = engine_->CreateObject("Nenhum");
+  nenhum.AddComponent<TextSetLanguage>().textId = "ola";  // nothing to fill: nothing happens
+
+  engine_->Frame(1.0f / 60);
+  EXPECT_EQ(ui.text, "uma\noutra");
+  EXPECT_EQ(mundoAoLado.text, "");
+  EXPECT_EQ(mundo.text, "semTexto");
 }
 
 }  // namespace
