@@ -23,6 +23,7 @@ PLANO_Z = 7.8    # depth of the run
 PROFUNDO = 4.0   # depth of platforms (z extent), centred on the run
 BASE = -14.0     # platforms are columns reaching down to here
 FUNDO_Z = 1.0    # the background sits behind the run
+OFFSET_CAMERA = (0, 3.0, 19)  # camera minus pelvis
 
 # Layers (settings/physics.json): ground and walls on Default, grabbable ledges on 14.
 LAYER_CHAO = 0
@@ -32,7 +33,8 @@ LAYER_PEGAVEL = 14
 # of a kind not yet available are written without that component (the object stays, so the
 # layout and the references hold).
 TIPOS = {
-    "InfoSave", "AudioSource",
+    "InfoSave", "AudioSource", "PoolingCentral", "PoolObjs", "MeshRenderer", "Camera", "Light",
+    "ParticleSystem",
 }
 
 
@@ -302,20 +304,37 @@ class Mapa:
                                             "ambientSky": vec(*[c * 0.75 for c in self.cores["ceu"]]),
                                             "ambientGround": vec(*[c * 0.5 for c in self.cores["terra"]])}]})
 
-        # Background: one wide panel behind the run, plus hills; tagged "Fundo" so touching it
-        # does nothing.
+        # Background: one wide panel behind the run with hills and clouds on it; tagged
+        # "Fundo" so that touching it does nothing.
         largura = (self.xmax - self.xmin) + 80
         altura = (self.ymax - BASE) + 60
-        cx = (self.xmin + self.xmax) / 2
-        fundo = {"name": "Fundo", "tag": "Fundo",
-                 "position": vec(cx, (self.ymax + BASE) / 2, FUNDO_Z - 0.5),
+        cx, cy = (self.xmin + self.xmax) / 2, (self.ymax + BASE) / 2
+        fundo = {"name": "Fundo", "tag": "Fundo", "position": vec(cx, cy, FUNDO_Z - 0.5),
                  "components": mesh("box", (largura, altura, 1), self.cores["fundo"], look="unlit"),
                  "children": []}
-        for i, (dx, h, w) in enumerate(((-0.35, 10, 26), (0.05, 14, 30), (0.4, 8, 22))):
-            fundo["children"].append({
-                "name": f"Morro{i}", "position": vec(dx * largura * 0.6, -altura / 2 + h / 2 + 4 + (BASE + 14) , 0.6),
-                "components": mesh("sphere", (w, h * 2, 1), [c * 0.92 for c in self.cores["topo"]],
-                                   look="unlit")})
+        morro = [c * 0.85 for c in self.cores["topo"]]
+        morro_longe = [0.5 * c + 0.5 * f for c, f in zip(self.cores["topo"], self.cores["fundo"])]
+        x = self.xmin - 20
+        i = 0
+        while x < self.xmax + 20:
+            # far hills first, then nearer and darker ones in front of them
+            for (dx, w, h, cor, dz) in ((0, 22, 9, morro_longe, 0.6), (9, 16, 6, morro, 0.9)):
+                fundo["children"].append({
+                    "name": f"Morro{i}", "position": vec(x + dx - cx, self.ymin - 26 + h - cy, dz),
+                    "scale": vec(w, 40, 0.2),
+                    "components": mesh("sphere", (1, 1, 1), cor, look="unlit")})
+                i += 1
+            x += 21
+        x, i = self.xmin - 10, 0
+        while x < self.xmax + 14:
+            y = self.ymax + 3 + (i % 3) * 2.5
+            for j, (dx, dy, w) in enumerate(((0, 0, 3.2), (1.8, 0.5, 2.6), (-1.6, 0.2, 2.2))):
+                fundo["children"].append({
+                    "name": f"Nuvem{i}_{j}", "position": vec(x + dx - cx, y + dy - cy, 1.0),
+                    "scale": vec(w, w * 0.6, 0.2),
+                    "components": mesh("sphere", (1, 1, 1), (1, 1, 1), look="unlit")})
+            x += 11 + (i % 2) * 4
+            i += 1
         objetos.append(fundo)
 
         # The pits end in a deadly volume.
@@ -353,16 +372,38 @@ class Mapa:
         # The camera follows the pelvis from in front of the run, a little above it, kept
         # inside the map's box; portrait screens see about 12 m across.
         camera = {"name": "Camera", "tag": "MainCamera",
-                  "position": vec(ix, iy + 3.0, PLANO_Z + 19),
+                  "position": vec(ix + OFFSET_CAMERA[0], iy + 1 + OFFSET_CAMERA[1],
+                                  PLANO_Z + OFFSET_CAMERA[2]),
                   "rotation": [8, 180, 0], "components": []}
         if tem("Camera"):
             camera["components"].append({"type": "Camera", "fieldOfView": 60,
                                          "backgroundColor": vec(*self.cores["ceu"], 1)})
+        if tem("CameraControl"):
+            camera["components"].append({
+                "type": "CameraControl", "cameraModo": "back", "alvo": "Player",
+                "offsetNormal": vec(*OFFSET_CAMERA), "smoothVelo": 3, "diferencaYmax": 7,
+                "usarLimites": True, "CameraMinimo": "CameraMinimo",
+                "CameraMaximo": "CameraMaximo", "visaoMask": 0,
+                **({"efeitoConfete": "Camera/Confete"} if tem("ParticleSystem") else {})})
+        if tem("ParticleSystem"):
+            # confetti bursts from just below the view, toward the character
+            camera["children"] = [{"template": "templates/effects/Confete.json", "name": "Confete",
+                                   "active": False, "position": vec(0, -3.5, 6),
+                                   "rotation": [-60, 0, 0]}]
         objetos.append(camera)
         objetos.append({"name": "CameraMinimo",
                         "position": vec(self.xmin - 2, self.ymin - 4, PLANO_Z + 19)})
         objetos.append({"name": "CameraMaximo",
                         "position": vec(self.xmax + 2, self.ymax + 8, PLANO_Z + 19)})
+
+        # Effect pools: the water splash.
+        if tem("PoolingCentral"):
+            objetos.append({
+                "name": "Pools",
+                "components": [{"type": "PoolingCentral", "EfeitoSplashWater": "Pools/SplashAgua"}],
+                "children": [{"name": "SplashAgua", "components": [
+                    {"type": "PoolObjs", "uso": "respingo na agua",
+                     "quem": "templates/effects/SplashAgua.json", "quantos": 6}]}]})
 
         controle = {"name": "Controle", "components": []}
         if tem("InfoSave"):
