@@ -16,13 +16,17 @@ HOP_SYSTEM(UISystem, RenderSystem::kRenderOrder + 10)
 
 namespace {
 
-void Walk(const GameObject& object, const UISpace& space, std::vector<UISystem::Element>& out) {
+// Depth first from a canvas: graphics in draw order, and the selectables met on the way.
+void Walk(const GameObject& object, const UISpace& space, std::vector<UISystem::Element>& out,
+          std::vector<Selectable*>* selectables) {
   const Rect rect = space.screenRect();
   for (Graphic* g : object.GetComponents<Graphic>())
     if (g->isActiveAndEnabled()) out.push_back({g, rect, space.scale});
+  if (selectables != nullptr)
+    for (Selectable* s : object.GetComponents<Selectable>()) selectables->push_back(s);
   for (const Transform* child : object.transform().children()) {
     const GameObject& c = child->gameObject();
-    if (c.activeInHierarchy() && !c.destroyed()) Walk(c, ChildSpace(space, c), out);
+    if (c.activeInHierarchy() && !c.destroyed()) Walk(c, ChildSpace(space, c), out, selectables);
   }
 }
 
@@ -33,15 +37,19 @@ UISystem* UISystem::Find() {
 }
 
 std::vector<UISystem::Element> UISystem::Collect() const {
+  std::vector<Element> out;
+  Gather(out, nullptr);
+  return out;
+}
+
+void UISystem::Gather(std::vector<Element>& out, std::vector<Selectable*>* selectables) const {
   std::vector<Canvas*> canvases;
   for (Canvas* c : Engine::Get().FindObjectsOfType<Canvas>())
     if (c->isActiveAndEnabled() && !c->gameObject().destroyed() && c->isRootCanvas())
       canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-  std::vector<Element> out;
-  for (const Canvas* c : canvases) Walk(c->gameObject(), c->space(), out);
-  return out;
+  for (const Canvas* c : canvases) Walk(c->gameObject(), c->space(), out, selectables);
 }
 
 Graphic* UISystem::Raycast(glm::vec2 point) const {
@@ -98,12 +106,15 @@ void UISystem::OnSceneUnload() {
 }
 
 void UISystem::Render() {
-  for (Selectable* s : Engine::Get().FindObjectsOfType<Selectable>())
+  std::vector<Element> elements;
+  std::vector<Selectable*> selectables;
+  Gather(elements, &selectables);
+  for (Selectable* s : selectables)
     if (s->isActiveAndEnabled()) s->Refresh();
   RenderSystem* render = RenderSystem::Get();
   if (render == nullptr) return;
   Graphics& graphics = render->graphics();
-  for (const Element& e : Collect()) e.graphic->Draw(graphics, e.rect, e.scale);
+  for (const Element& e : elements) e.graphic->Draw(graphics, e.rect, e.scale);
 }
 
 }  // namespace hop::ui

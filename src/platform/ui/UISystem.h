@@ -42,6 +42,7 @@ class UISystem : public EngineSystem {
   [[nodiscard]] Selectable* pressed() const;
 
  private:
+  void Gather(std::vector<Element>& out, std::vector<Selectable*>* selectables) const;
   void Press(glm::vec2 point);
   void Release(glm::vec2 point);
   void ClearPress();

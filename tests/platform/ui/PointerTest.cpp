@@ -110,6 +110,12 @@ TEST_F(Pointer, APressOnAnActiveButtonIsTheUIsAndClicksOnRelease) {
     EXPECT_EQ(probe().gameHeldFrames, c.gameTap ? 1 : 0) << c.what;
   }
   EXPECT_FALSE(log.Contains("already read")) << "the press was claimed before game code ran";
+
+  probe().hits.clear();
+  Time::SetTimeScale(0);  // a pause menu's buttons work with the game stopped
+  Tap({200, 480});
+  EXPECT_EQ(probe().hits, std::vector<int>{7});
+  Time::SetTimeScale(1);
 }
 
 TEST_F(Pointer, ReleasingOffTheButtonCancelsTheClickButKeepsThePressFromTheGame) {
