@@ -908,9 +908,12 @@ Motion Pronto() {
     set[B::lowerArmL] = {-60, 0, 0};
     set[B::lowerArmR] = {-80, 0, 0};
     Angles a = Keyed(u, {{0.0f, IdlePose(0.0f)}, {0.45f, set}, {1.0f, SetOff()}});
+    // A step forward with the left foot, then back with the right.
+    const float kl = Ramp(u, 0.05f, 0.3f);
+    const float kr = Ramp(u, 0.2f, 0.45f);
     Angles legs = a;
-    PlantFeet(legs, kAnkleL + glm::vec3(0, 0, 0.22f), kAnkleR + glm::vec3(0, 0, -0.2f), 0.0f,
-              25.0f);
+    PlantFeet(legs, kAnkleL + glm::vec3(0, 0.07f * Bump(u, 0.05f, 0.3f), 0.22f * kl),
+              kAnkleR + glm::vec3(0, 0.07f * Bump(u, 0.2f, 0.45f), -0.2f * kr), 0.0f, 25.0f * kr);
     MixBones(a, legs, 1.0f - Ramp(u, 0.6f, 1.0f), kLegs);
     return a;
   };

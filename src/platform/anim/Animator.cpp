@@ -208,7 +208,8 @@ void Animator::CallClipEvent(const AnimatorEvent& event) {
     taken = true;
   }
   if (!taken) {
-    LogWarningOnce(fmt::format("anim-event:{}:{}", gameObject().name, name),
+    // Once per controller and event: a crowd of runners shares one controller.
+    LogWarningOnce(fmt::format("anim-event:{}:{}", controller, name),
                    fmt::format("<ANIM> {}: no component takes the clip event {} of state {}",
                                gameObject().name, name, event.info.name));
   }
