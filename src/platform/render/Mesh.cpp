@@ -142,8 +142,10 @@ MeshData MakeSphere(float radius, int segments, int rings) {
   rings = std::max(rings, 2);
   for (int r = 0; r <= rings; ++r) {
     const float theta = kPi * float(r) / float(rings);
-    AddRing(mesh, segments, std::cos(theta) * radius, std::sin(theta) * radius, std::cos(theta),
-            std::sin(theta), 1.0f - float(r) / float(rings));
+    // Exact poles: sin(pi) in float is not 0.
+    const float around = (r == 0 || r == rings) ? 0.0f : std::sin(theta);
+    AddRing(mesh, segments, std::cos(theta) * radius, around * radius, std::cos(theta), around,
+            1.0f - float(r) / float(rings));
   }
   JoinRings(mesh, 0, rings + 1, segments);
   mesh.Finish();
@@ -167,7 +169,8 @@ MeshData MakeCapsule(float radius, float height, int segments, int capRings) {
   for (int r = 0; r <= capRings; ++r, ++rings) {
     const float theta = 0.5f * kPi + 0.5f * kPi * float(r) / float(capRings);
     const float y = -halfBody + std::cos(theta) * radius;
-    AddRing(mesh, segments, y, std::sin(theta) * radius, std::cos(theta), std::sin(theta), vOf(y));
+    const float around = r == capRings ? 0.0f : std::sin(theta);  // an exact pole
+    AddRing(mesh, segments, y, around * radius, std::cos(theta), around, vOf(y));
   }
   JoinRings(mesh, 0, rings, segments);
   mesh.Finish();
