@@ -1,6 +1,9 @@
 #pragma once
 // Small value types shared by the physics components, the queries and the Bullet world.
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace hop {
 
@@ -38,14 +41,25 @@ enum class RigidbodyConstraints : uint32_t {
   return (static_cast<uint32_t>(c) & static_cast<uint32_t>(flag)) == static_cast<uint32_t>(flag);
 }
 
-// A set of the 32 layers, one bit each (bit n is layer n).
+// A set of the 32 layers, one bit each (bit n is layer n). Converts from the int masks that
+// game fields hold (-1 or ~0 is every layer).
 struct LayerMask {
   uint32_t value = 0;
 
-  [[nodiscard]] bool Contains(int layer) const {
+  constexpr LayerMask() = default;
+  constexpr LayerMask(uint32_t bits) : value(bits) {}
+  constexpr LayerMask(int bits) : value(static_cast<uint32_t>(bits)) {}
+
+  [[nodiscard]] constexpr bool Contains(int layer) const {
     return layer >= 0 && layer < 32 && (value >> layer & 1u) != 0;
   }
-  friend bool operator==(LayerMask, LayerMask) = default;
+  friend constexpr bool operator==(LayerMask, LayerMask) = default;
+
+  // Layer names from the physics settings asset; -1 and "" when unknown.
+  [[nodiscard]] static int NameToLayer(std::string_view name);
+  [[nodiscard]] static std::string LayerToName(int layer);
+  // The mask of the named layers (unknown names add nothing).
+  [[nodiscard]] static LayerMask GetMask(std::initializer_list<std::string_view> names);
 };
 
 }  // namespace hop

@@ -405,8 +405,6 @@ void SimBody::SetKinematic(bool on) {
   if (kinematic_ == on) return;
   kinematic_ = on;
   sweeping_ = false;
-  movePosition_.reset();
-  moveRotation_.reset();
   Readd();  // the pair filter depends on it
 }
 
@@ -952,6 +950,10 @@ void Space::RemoveHinge(SimHinge* h) {
   std::erase(h->desc_.body->hinges_, h);
   if (h->desc_.connected) std::erase(h->desc_.connected->hinges_, h);
   std::erase_if(hinges_, [&](const auto& p) { return p.get() == h; });
+}
+
+ProxyOwner* Space::OwnerOf(const btCollisionObject* object) {
+  return physics::OwnerOf(object);
 }
 
 SimHinge* Space::FindHinge(uint64_t id) const {

@@ -347,6 +347,7 @@ class Space {
 
   [[nodiscard]] const PhysicsSettings& settings() const { return settings_; }
   void SetLayerCollision(int a, int b, bool collide);
+  void SetQueriesHitTriggers(bool on) { settings_.queriesHitTriggers = on; }
 
   // Bodies. Removing a body leaves its colliders static where they are, its hinges removed.
   SimBody* AddBody(const BodyDesc& desc);
@@ -387,6 +388,8 @@ class Space {
                                                     bool hitTriggers) const;
   [[nodiscard]] btDiscreteDynamicsWorld& bullet() const { return *world_; }
   [[nodiscard]] int stepCount() const { return stepIndex_; }
+  // What one of our Bullet objects stands for; null for objects added by others.
+  [[nodiscard]] static ProxyOwner* OwnerOf(const btCollisionObject* object);
 
  private:
   friend class SimBody;
