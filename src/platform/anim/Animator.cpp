@@ -155,12 +155,16 @@ void Animator::Animate(float dt) {
   core_->Update(dt * std::max(speed, 0.0f));
   state = core_->CurrentState().name;
 
-  const RootMotion& motion = core_->rootMotion();
   Transform& t = transform();
-  deltaPosition_ = t.rotation() * (motion.position * t.lossyScale().y);
+  const float scale = t.lossyScale().y;
+  const RootMotion& motion = core_->rootMotion();
+  deltaPosition_ = t.rotation() * (motion.position * scale);
   deltaRotation_ = glm::angleAxis(glm::radians(motion.yaw), vec3(0, 1, 0));
-  if (applyRootMotion && (motion.position != vec3(0.0f) || motion.yaw != 0.0f)) {
-    t.SetPositionAndRotation(t.position() + deltaPosition_, deltaRotation_ * t.rotation());
+  const RootMotion& applied = core_->appliedRootMotion();
+  if (applyRootMotion && (applied.position != vec3(0.0f) || applied.yaw != 0.0f)) {
+    t.SetPositionAndRotation(
+        t.position() + t.rotation() * (applied.position * scale),
+        glm::angleAxis(glm::radians(applied.yaw), vec3(0, 1, 0)) * t.rotation());
   }
 
   // A hook may load another controller: work from a copy of the frame's events.

@@ -23,7 +23,7 @@ namespace hop {
 class Animator : public Behaviour {
  public:
   std::string controller;        // asset path of the controller, e.g. "anim/controllers/Solo.json"
-  bool applyRootMotion = false;  // move this object by the animation's root motion
+  bool applyRootMotion = false;  // move this object by the root motion of states that allow it
   float speed = 1.0f;            // playback rate of every state, 1 = as authored
   std::string state;             // name of the current layer-0 state, written each frame
 

@@ -112,8 +112,8 @@ class ControllerReader {
   }
 
   void ReadState(const Reader& r, StateDef& s) const {
-    r.AllowOnly(
-        {"name", "clip", "blend", "speed", "speedParameter", "loop", "hooks", "transitions"});
+    r.AllowOnly({"name", "clip", "blend", "speed", "speedParameter", "loop", "applyRootMotion",
+                 "hooks", "transitions"});
     if (r.Has("clip") == r.Has("blend")) r.Fail("needs exactly one of \"clip\" and \"blend\"");
     if (r.Has("clip")) {
       s.motions.push_back({ClipAt(r.Get("clip")), 0.0f});
@@ -147,6 +147,7 @@ class ControllerReader {
       }
     }
     s.loop = r.Bool("loop", s.motions.front().clip->loop);
+    s.applyRootMotion = r.Bool("applyRootMotion", true);
     if (r.Has("hooks")) {
       const Reader hooks = r.Get("hooks");
       for (std::size_t i = 0; i < hooks.ArraySize(); ++i) {

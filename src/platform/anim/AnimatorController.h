@@ -10,6 +10,7 @@
 //       { "name": "Idle", "clip": "anim/clips/Idle.json",
 //         "speed": 1, "speedParameter": "Velocidade",      // optional: speed × that float
 //         "loop": true,                                    // optional: overrides the clip's flag
+//         "applyRootMotion": false,                        // optional: report, never move
 //         "hooks": [ { "type": "SetarIdle", "fields": { "setaIdleEntrar": true } } ],
 //         "transitions": [ { "to": "Run", "conditions": [ ["Velocidade", "Greater", 0.1] ],
 //                            "exitTime": 0.9, "duration": 0.2, "offset": 0 } ] },
@@ -84,6 +85,9 @@ struct StateDef {
   bool loop = false;
   std::vector<Transition> transitions;  // tried in order
   std::vector<StateHook> hooks;
+  // False: the state's root motion is reported but never moves the character, for motion
+  // that game code applies itself.
+  bool applyRootMotion = true;
 };
 
 // Finds a clip for a state: path relative to assets/. Returns null (after logging) on failure.

@@ -46,6 +46,7 @@ void AnimatorCore::Reset() {
   pending_ = {};
   pose_ = Pose();
   rootMotion_ = {};
+  appliedRootMotion_ = {};
   events_.clear();
 }
 
@@ -305,6 +306,10 @@ RootMotion AnimatorCore::AdvancePlayback(Playback& p, float dt) {
   return motion;
 }
 
+bool AnimatorCore::Applies(const Playback& p) const {
+  return p.state >= 0 && controller_->states[static_cast<std::size_t>(p.state)].applyRootMotion;
+}
+
 void AnimatorCore::EmitClipEvents(const Playback& p) {
   if (p.state < 0 || p.frozen) return;
   const StateDef& s = controller_->states[static_cast<std::size_t>(p.state)];
@@ -324,6 +329,7 @@ void AnimatorCore::EmitClipEvents(const Playback& p) {
 void AnimatorCore::Update(float dt) {
   events_.clear();
   rootMotion_ = {};
+  appliedRootMotion_ = {};
   dt = std::max(dt, 0.0f);
   if (!started_) {
     started_ = true;
@@ -349,6 +355,10 @@ void AnimatorCore::Update(float dt) {
   const RootMotion b = AdvancePlayback(next_, dt);
   rootMotion_.position = (1.0f - w) * a.position + w * b.position;
   rootMotion_.yaw = (1.0f - w) * a.yaw + w * b.yaw;
+  const float wa = Applies(current_) ? 1.0f - w : 0.0f;
+  const float wb = Applies(next_) ? w : 0.0f;
+  appliedRootMotion_.position = wa * a.position + wb * b.position;
+  appliedRootMotion_.yaw = wa * a.yaw + wb * b.yaw;
   EmitClipEvents(w > 0.5f ? next_ : current_);
 
   FinishTransition();

@@ -83,6 +83,9 @@ class AnimatorCore {
   [[nodiscard]] const Pose& pose() const { return pose_; }
   // Root motion of the last Update in the character's frame at the frame's start.
   [[nodiscard]] const RootMotion& rootMotion() const { return rootMotion_; }
+  // The part of it from states that let the animator move the character (see
+  // StateDef::applyRootMotion).
+  [[nodiscard]] const RootMotion& appliedRootMotion() const { return appliedRootMotion_; }
   // Events of the last Update in the order they happened.
   [[nodiscard]] const std::vector<AnimatorEvent>& events() const { return events_; }
 
@@ -116,6 +119,7 @@ class AnimatorCore {
   void FinishTransition();
   RootMotion AdvancePlayback(Playback& p, float dt);
   void EmitClipEvents(const Playback& p);
+  [[nodiscard]] bool Applies(const Playback& p) const;
   [[nodiscard]] float StateLength(int state) const;
   [[nodiscard]] float StateSpeed(int state) const;
   [[nodiscard]] std::vector<float> Weights(int state) const;
@@ -133,6 +137,7 @@ class AnimatorCore {
   Pending pending_;
   Pose pose_;
   RootMotion rootMotion_;
+  RootMotion appliedRootMotion_;
   std::vector<AnimatorEvent> events_;
 };
 

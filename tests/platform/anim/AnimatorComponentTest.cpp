@@ -68,7 +68,8 @@ class AnimatorComponentTest : public testing::Test {
          "hooks": [{"type": "HookRecorder", "fields": {"label": "i"}}],
          "transitions": [{"to": "Walk", "conditions": [["Go", "If"]], "duration": 0.1}]},
         {"name": "Walk", "clip": "anim/Walk.json",
-         "hooks": [{"type": "HookRecorder", "fields": {"label": "w"}}]}]})");
+         "hooks": [{"type": "HookRecorder", "fields": {"label": "w"}}]},
+        {"name": "Reported", "clip": "anim/Walk.json", "applyRootMotion": false}]})");
   }
   void TearDown() override {
     Assets::SetRoot(previousRoot_);
@@ -129,6 +130,11 @@ TEST_F(AnimatorComponentTest, RootMotionMovesTheObjectAlongItsFacingWhenApplied)
   EXPECT_NEAR(mover.transform().position().z, 0.0f, 1e-4f);
   EXPECT_NEAR(still.transform().position().z, 0.0f, 1e-6f);
   EXPECT_NEAR(b.deltaPosition().z, 2.0f / 60.0f, 1e-4f);  // reported all the same
+  // A state that leaves its motion to game code reports it and does not move.
+  a.Play("Reported");
+  engine.RunFrames(30, 60);
+  EXPECT_NEAR(mover.transform().position().x, 1.0f, 1e-3f);
+  EXPECT_NEAR(a.deltaPosition().x, 2.0f / 60.0f, 1e-4f);
 }
 
 TEST_F(AnimatorComponentTest, PoseFollowsTheStateAndClipEventsCallTheObject) {
