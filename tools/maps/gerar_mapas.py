@@ -25,16 +25,19 @@ BASE = -14.0     # platforms are columns reaching down to here
 FUNDO_Z = 1.0    # the background sits behind the run
 OFFSET_CAMERA = (0, 3.0, 19)  # camera minus pelvis
 
-# Layers (settings/physics.json): ground and walls on Default, grabbable ledges on 14.
-LAYER_CHAO = 0
+# Layers (settings/physics.json): ground, walls and steps on "Chao", grabbable ledges on
+# "Pegavel", water on "Water".
+LAYER_CHAO = 10
 LAYER_PEGAVEL = 14
+LAYER_AGUA = 4
 
 # Component types the loader knows today. A map may name only types that exist, so pieces
 # of a kind not yet available are written without that component (the object stays, so the
 # layout and the references hold).
 TIPOS = {
     "InfoSave", "AudioSource", "PoolingCentral", "PoolObjs", "MeshRenderer", "Camera", "Light",
-    "ParticleSystem",
+    "ParticleSystem", "BoxCollider", "CameraControl", "PlatBasic", "RotarSimples", "Giratorio",
+    "Menus",
 }
 
 
@@ -204,7 +207,7 @@ class Mapa:
     def agua(self, x0, x1, superficie, fundo):
         """A pool: a water trigger over a floor deep enough for the drop to be seen."""
         alto = superficie - fundo
-        o = {"name": self._nome("Agua"), "tag": "Agua",
+        o = {"name": self._nome("Agua"), "tag": "Agua", "layer": LAYER_AGUA,
              "position": vec((x0 + x1) / 2, fundo + alto / 2, PLANO_Z),
              "components": mesh("box", (x1 - x0, alto, PROFUNDO + 0.4), COR_AGUA, look="seeThrough",
                                 seeThroughAlpha=0.75)
@@ -395,6 +398,10 @@ class Mapa:
                         "position": vec(self.xmin - 2, self.ymin - 4, PLANO_Z + 19)})
         objetos.append({"name": "CameraMaximo",
                         "position": vec(self.xmax + 2, self.ymax + 8, PLANO_Z + 19)})
+
+        # The HUD and the in-run panels.
+        if tem("Menus"):
+            objetos.append({"template": "templates/ui/MenusSolo.json", "name": "Menus"})
 
         # Effect pools: the water splash.
         if tem("PoolingCentral"):
