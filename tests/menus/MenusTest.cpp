@@ -19,6 +19,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#include "text/TextManager.h"
+#include "text/TextSetLanguage.h"
 
 namespace hop {
 
@@ -332,6 +334,22 @@ TEST_F(MenusTest, ShippedTemplateIsComplete) {
   EXPECT_GE(botoes, 11);
   m.ArrumaUI(-1);
   EXPECT_EQ(Visiveis(m), std::vector<std::string>{"EscolheEsquerda"});
+
+  // Every label has a text in each language.
+  const auto rotulos = raiz->GetComponentsInChildren<TextSetLanguage>(true);
+  EXPECT_GE(rotulos.size(), 9u);
+  for (const char* lingua : {"text_US", "text_ES", "text_BR"}) {
+    ASSERT_TRUE(TextManager::LoadLanguage(lingua));
+    for (const TextSetLanguage* r : rotulos) {
+      EXPECT_NE(TextManager::GetText(r->textId), r->textId) << lingua << " " << r->textId;
+      EXPECT_NE(r->gameObject().GetComponent<ui::Text>(), nullptr) << r->textId;
+    }
+  }
+  m.menuPause->SetActive(true);
+  engine_->Frame(1.0f / 60);
+  EXPECT_EQ(engine_->Find("MenusSolo/Pausa/Painel/Titulo")->GetComponent<ui::Text>()->text,
+            TextManager::GetText("pausa"));
+  TextManager::Reset();
 }
 
 }  // namespace
