@@ -40,6 +40,10 @@ PuppetCore::PuppetCore(btDiscreteDynamicsWorld& world, const RigSettings& settin
                        const JointPose& pose)
     : rig_(world, settings, pose) {}
 
+PuppetCore::PuppetCore(btDiscreteDynamicsWorld& world, const RigSettings& settings,
+                       std::unique_ptr<RigBodies> bodies)
+    : rig_(world, settings, std::move(bodies)) {}
+
 void PuppetCore::Fire(const std::function<void()>& event) const {
   if (event) event();
 }

@@ -43,6 +43,9 @@ enum class BalancePhase { balanced, unpinned, gettingUp };
 class PuppetCore {
  public:
   PuppetCore(btDiscreteDynamicsWorld& world, const RigSettings& settings, const JointPose& pose);
+  // On bodies that already stand in the world (see RagdollRig).
+  PuppetCore(btDiscreteDynamicsWorld& world, const RigSettings& settings,
+             std::unique_ptr<RigBodies> bodies);
 
   // Before each physics step: runs the behaviours and hands the rig its target.
   void Step(const JointPose& animated, float dt);

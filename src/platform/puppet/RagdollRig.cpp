@@ -34,6 +34,10 @@ JointTransform Inverse(const JointTransform& t) {
 JointTransform operator*(const JointTransform& a, const JointTransform& b) {
   return {a.position + a.rotation * b.position, glm::normalize(a.rotation * b.rotation)};
 }
+bool Same(const JointTransform& a, const JointTransform& b) {
+  return glm::length(a.position - b.position) < 1e-5f &&
+         std::abs(std::abs(glm::dot(a.rotation, b.rotation)) - 1.0f) < 1e-6f;
+}
 
 // Rotation vector (axis times angle, radians) of the shortest rotation q.
 glm::vec3 RotationVector(glm::quat q) {
@@ -44,9 +48,12 @@ glm::vec3 RotationVector(glm::quat q) {
   return v * (2.0f * std::atan2(s, q.w) / s);
 }
 
+constexpr glm::quat kNoTurn(1.0f, 0.0f, 0.0f, 0.0f);
+
 const MuscleDef& Def(int i) {
   return kRagdollLayout[static_cast<std::size_t>(i)];
 }
+constexpr int kCount = static_cast<int>(kMuscleCount);
 
 // The bone at which muscle i hangs from its parent muscle: its own bone, or the first bone up
 // its chain whose parent is the parent muscle's bone (the neck, for the head).
@@ -59,96 +66,217 @@ int PivotBone(int i) {
   return bone;
 }
 
+std::unique_ptr<btCollisionShape> MakeShape(const MuscleDef& d, float s) {
+  switch (d.shape) {
+    case MuscleShape::box:
+      return std::make_unique<btBoxShape>(Bt(d.size * s));
+    case MuscleShape::sphere:
+      return std::make_unique<btSphereShape>(d.size.x * s);
+    case MuscleShape::capsule:
+      break;
+  }
+  return std::make_unique<btCapsuleShape>(d.size.x * s, 2.0f * d.size.y * s);
+}
+
+// Bodies of the rig's own in a bare Bullet world, made from the layout.
+class OwnBodies final : public RigBodies {
+ public:
+  OwnBodies(btDiscreteDynamicsWorld& world, const RigSettings& settings, const JointPose& pose)
+      : world_(world), group_(settings.collisionGroup), mask_(settings.collisionMask) {
+    scale_ = settings.scale;
+    for (int i = 0; i < kCount; ++i) {
+      Part& p = parts_[i];
+      p.shape = MakeShape(Def(i), scale_);
+      p.mass = Def(i).mass * scale_ * scale_ * scale_;
+      btVector3 inertia;
+      p.shape->calculateLocalInertia(p.mass, inertia);
+      p.inertia = Glm(inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(p.mass, nullptr, p.shape.get(), inertia);
+      const JointTransform& bone = pose[static_cast<std::size_t>(BoneIndex(Def(i).bone))];
+      info.m_startWorldTransform = Bt(bone * Frame(i));
+      info.m_friction = settings.friction;
+      info.m_restitution = 0.0f;
+      info.m_linearDamping = 0.0f;
+      info.m_angularDamping = settings.angularDamping;
+      p.body = std::make_unique<btRigidBody>(info);
+      p.body->setActivationState(DISABLE_DEACTIVATION);
+    }
+    SetInWorld(true);
+  }
+  ~OwnBodies() override { SetInWorld(false); }
+
+  btRigidBody& body(int i) const override { return *parts_[i].body; }
+  float Mass(int i) const override { return parts_[i].mass; }
+
+  void SetInertia(int i, const glm::vec3& diagonal) override {
+    Part& p = parts_[i];
+    p.inertia = diagonal;
+    if (kinematic_) return;
+    p.body->setMassProps(p.mass, Bt(p.inertia));
+    p.body->updateInertiaTensor();
+  }
+
+  void SetKinematic(bool kinematic) override {
+    kinematic_ = kinematic;
+    for (Part& p : parts_) {
+      btRigidBody& body = *p.body;
+      if (kinematic) {
+        body.setMassProps(0.0f, btVector3(0, 0, 0));
+        body.setCollisionFlags((body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                               ~btCollisionObject::CF_STATIC_OBJECT);
+      } else {
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(p.mass, Bt(p.inertia));
+      }
+      body.updateInertiaTensor();
+    }
+  }
+
+  void SetInWorld(bool inWorld) override {
+    if (inWorld == inWorld_) return;
+    inWorld_ = inWorld;
+    for (Part& p : parts_) {
+      if (inWorld) {
+        world_.addRigidBody(p.body.get(), group_, mask_);
+      } else {
+        world_.removeRigidBody(p.body.get());
+      }
+    }
+  }
+
+  void Place(int i, const JointTransform& frame) override {
+    btRigidBody& body = *parts_[i].body;
+    body.setWorldTransform(Bt(frame));
+    body.setInterpolationWorldTransform(Bt(frame));
+    if (inWorld_) world_.updateSingleAabb(&body);
+  }
+
+  void Resize(float scale) override {
+    scale_ = scale;
+    for (int i = 0; i < kCount; ++i) {
+      Part& p = parts_[i];
+      auto shape = MakeShape(Def(i), scale);
+      p.body->setCollisionShape(shape.get());
+      p.shape = std::move(shape);  // the old shape goes only after the body let go of it
+      p.mass = Def(i).mass * scale * scale * scale;
+    }
+  }
+
+  JointTransform Frame(int i) const override { return {Def(i).center * scale_, kNoTurn}; }
+  int collisionGroup() const override { return group_; }
+  int collisionMask() const override { return mask_; }
+
+ private:
+  struct Part {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> body;
+    float mass = 0.0f;
+    glm::vec3 inertia{0.0f};
+  };
+  btDiscreteDynamicsWorld& world_;
+  int group_, mask_;
+  float scale_ = 1.0f;
+  bool kinematic_ = false;
+  bool inWorld_ = false;
+  std::array<Part, kMuscleCount> parts_;
+};
+
 }  // namespace
 
 RagdollRig::RagdollRig(btDiscreteDynamicsWorld& world, const RigSettings& settings,
                        const JointPose& pose)
-    : world_(world), settings_(settings) {
-  BuildShapes();
-  for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
-    Body& b = bodies_[i];
-    b.from = b.to = TargetOf(i, pose);
-    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b.shape.get());
-    info.m_startWorldTransform = Bt(b.to);
-    info.m_friction = settings_.friction;
-    info.m_restitution = 0.0f;
-    info.m_linearDamping = 0.0f;
-    info.m_angularDamping = settings_.angularDamping;
-    b.body = std::make_unique<btRigidBody>(info);
-    b.body->setActivationState(DISABLE_DEACTIVATION);
-    b.body->setUserPointer(this);
-    ApplyMass(i);
-  }
-  for (int i = 1; i < static_cast<int>(kMuscleCount); ++i) {
-    Body& b = bodies_[i];
-    b.localFrom = b.localTo = glm::inverse(bodies_[Def(i).parent].to.rotation) * b.to.rotation;
-    BuildJoint(i);
-  }
-  hasTarget_ = true;
-  AddToWorld();
+    : world_(world),
+      settings_(settings),
+      bodies_(std::make_unique<OwnBodies>(world, settings, pose)) {
+  Init();
+}
+
+RagdollRig::RagdollRig(btDiscreteDynamicsWorld& world, const RigSettings& settings,
+                       std::unique_ptr<RigBodies> bodies)
+    : world_(world), settings_(settings), bodies_(std::move(bodies)) {
+  Init();
 }
 
 RagdollRig::~RagdollRig() {
   RemoveFromWorld();
 }
 
-JointTransform RagdollRig::TargetOf(int i, const JointPose& pose) const {
-  const JointTransform& bone = pose[static_cast<std::size_t>(BoneIndex(Def(i).bone))];
-  return {bone.position + bone.rotation * (Def(i).center * settings_.scale), bone.rotation};
-}
-
-void RagdollRig::BuildShapes() {
-  const float s = settings_.scale;
-  for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
-    const MuscleDef& d = Def(i);
-    std::unique_ptr<btCollisionShape> shape;
-    switch (d.shape) {
-      case MuscleShape::box:
-        shape = std::make_unique<btBoxShape>(Bt(d.size * s));
-        break;
-      case MuscleShape::sphere:
-        shape = std::make_unique<btSphereShape>(d.size.x * s);
-        break;
-      case MuscleShape::capsule:
-        shape = std::make_unique<btCapsuleShape>(d.size.x * s, 2.0f * d.size.y * s);
-        break;
-    }
-    Body& b = bodies_[i];
-    if (b.body) b.body->setCollisionShape(shape.get());
-    b.shape = std::move(shape);  // the old shape goes only after the body let go of it
+void RagdollRig::Init() {
+  RefreshBodies(true);
+  for (int i = 0; i < kCount; ++i) {
+    Body& b = parts_[i];
+    b.from = b.to = BodyTransform(i);
+    b.boneFrom = b.boneTo = b.to * Inverse(b.frame);
   }
+  for (int i = 1; i < kCount; ++i) {
+    Body& b = parts_[i];
+    b.localFrom = b.localTo = glm::inverse(parts_[Def(i).parent].to.rotation) * b.to.rotation;
+    BuildJoint(i);
+  }
+  hasTarget_ = true;
+  AddToWorld();
 }
 
-void RagdollRig::ApplyMass(int i) {
-  Body& b = bodies_[i];
-  const float s = settings_.scale;
-  b.mass = Def(i).mass * s * s * s;
-  btVector3 inertia;
-  b.shape->calculateLocalInertia(b.mass, inertia);
-  const float floor = settings_.inertiaFloor * std::max({inertia.x(), inertia.y(), inertia.z()});
-  b.inertia = glm::max(Glm(inertia), glm::vec3(floor));
-  if (!kinematic_) {
-    b.body->setMassProps(b.mass, Bt(b.inertia));
-    b.body->updateInertiaTensor();
+JointTransform RagdollRig::BoneOf(int i, const JointPose& pose) const {
+  return pose[static_cast<std::size_t>(BoneIndex(Def(i).bone))];
+}
+
+void RagdollRig::RefreshBodies(bool force) {
+  // Masses, shapes and centres of mass change with the size and with the owner's colliders.
+  bool framesMoved = force;
+  for (int i = 0; i < kCount; ++i) {
+    Body& b = parts_[i];
+    const btCollisionShape* shape = bodies_->body(i).getCollisionShape();
+    const float mass = bodies_->Mass(i);
+    if (force || shape != b.shape || mass != b.mass) {
+      b.shape = shape;
+      b.mass = mass;
+      btVector3 inertia(0, 0, 0);
+      if (shape) shape->calculateLocalInertia(mass, inertia);
+      const float largest = std::max({inertia.x(), inertia.y(), inertia.z()});
+      if (largest > 0.0f) {
+        bodies_->SetInertia(i, glm::max(Glm(inertia), glm::vec3(settings_.inertiaFloor * largest)));
+      }
+    }
+    const JointTransform frame = bodies_->Frame(i);
+    if (!Same(frame, b.frame)) {
+      b.frame = frame;
+      framesMoved = true;
+    }
+  }
+  if (!framesMoved || force) return;
+  for (int i = 1; i < kCount; ++i) BuildJoint(i);
+  AimBodies();
+}
+
+void RagdollRig::AimBodies() {
+  for (Body& b : parts_) {
+    b.from = b.boneFrom * b.frame;
+    b.to = b.boneTo * b.frame;
+  }
+  for (int i = 1; i < kCount; ++i) {
+    Body& b = parts_[i];
+    const Body& parent = parts_[Def(i).parent];
+    b.localFrom = glm::normalize(glm::inverse(parent.from.rotation) * b.from.rotation);
+    b.localTo = glm::normalize(glm::inverse(parent.to.rotation) * b.to.rotation);
   }
 }
 
 void RagdollRig::BuildJoint(int i) {
   // Frames from the rest layout, so that joints do not depend on the pose they were built in.
-  // Every bone's rest orientation is the identity, hence so is every frame's.
   const float s = settings_.scale;
   const JointPose rest = Skeleton().Solve(Pose(), {}, s);
   const int parent = Def(i).parent;
-  const JointTransform pivot{rest[static_cast<std::size_t>(PivotBone(i))].position, {}};
-  const JointTransform frameA = Inverse(TargetOf(parent, rest)) * pivot;
-  const JointTransform frameB = Inverse(TargetOf(i, rest)) * pivot;
-  Body& b = bodies_[i];
+  const JointTransform pivot{rest[static_cast<std::size_t>(PivotBone(i))].position, kNoTurn};
+  const JointTransform frameA = Inverse(BoneOf(parent, rest) * parts_[parent].frame) * pivot;
+  const JointTransform frameB = Inverse(BoneOf(i, rest) * parts_[i].frame) * pivot;
+  Body& b = parts_[i];
   if (b.joint) {
     b.joint->setFrames(Bt(frameA), Bt(frameB));
     return;
   }
-  b.joint = std::make_unique<btGeneric6DofSpring2Constraint>(*bodies_[parent].body, *b.body,
-                                                             Bt(frameA), Bt(frameB), RO_XYZ);
+  b.joint = std::make_unique<btGeneric6DofSpring2Constraint>(
+      bodies_->body(parent), bodies_->body(i), Bt(frameA), Bt(frameB), RO_XYZ);
   btGeneric6DofSpring2Constraint& c = *b.joint;
   c.setLinearLowerLimit(btVector3(0, 0, 0));
   c.setLinearUpperLimit(btVector3(0, 0, 0));
@@ -165,10 +293,7 @@ void RagdollRig::BuildJoint(int i) {
 
 void RagdollRig::AddToWorld() {
   if (inWorld_) return;
-  for (Body& b : bodies_) {
-    world_.addRigidBody(b.body.get(), settings_.collisionGroup, settings_.collisionMask);
-  }
-  for (Body& b : bodies_) {
+  for (Body& b : parts_) {
     if (b.joint) world_.addConstraint(b.joint.get(), true);  // joined neighbours never collide
   }
   inWorld_ = true;
@@ -176,32 +301,24 @@ void RagdollRig::AddToWorld() {
 
 void RagdollRig::RemoveFromWorld() {
   if (!inWorld_) return;
-  for (Body& b : bodies_) {
+  for (Body& b : parts_) {
     if (b.joint) world_.removeConstraint(b.joint.get());
   }
-  for (Body& b : bodies_) world_.removeRigidBody(b.body.get());
   inWorld_ = false;
 }
 
 void RagdollRig::MakeKinematic(bool kinematic) {
   if (kinematic == kinematic_) return;
   kinematic_ = kinematic;
-  for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
-    Body& b = bodies_[i];
-    btRigidBody& body = *b.body;
+  bodies_->SetKinematic(kinematic);
+  for (int i = 0; i < kCount; ++i) {
+    btRigidBody& body = bodies_->body(i);
     if (kinematic) {
-      body.setMassProps(0.0f, btVector3(0, 0, 0));
-      body.setCollisionFlags((body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
-                             ~btCollisionObject::CF_STATIC_OBJECT);
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
-    } else {
-      body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-      body.setMassProps(b.mass, Bt(b.inertia));
     }
-    body.updateInertiaTensor();
     body.clearForces();
-    if (b.joint) b.joint->setEnabled(!kinematic);
+    if (parts_[i].joint) parts_[i].joint->setEnabled(!kinematic);
   }
 }
 
@@ -209,19 +326,21 @@ void RagdollRig::SetTarget(const JointPose& pose, float stepTime) {
   stepTime_ = std::max(stepTime, 1e-4f);
   stepElapsed_ = 0.0f;
   stepStarted_ = false;
-  for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
-    Body& b = bodies_[i];
-    const JointTransform next = TargetOf(i, pose);
+  for (int i = 0; i < kCount; ++i) {
+    Body& b = parts_[i];
+    b.boneFrom = b.boneTo;
+    b.boneTo = BoneOf(i, pose);
+    const JointTransform next = b.boneTo * b.frame;
     const glm::vec3 velocity = (next.position - b.to.position) / stepTime_;
     b.acceleration = hasTarget_ ? (velocity - b.velocity) / stepTime_ : glm::vec3(0.0f);
     b.velocity = velocity;
     b.from = b.to;
     b.to = next;
   }
-  for (int i = 1; i < static_cast<int>(kMuscleCount); ++i) {
-    Body& b = bodies_[i];
+  for (int i = 1; i < kCount; ++i) {
+    Body& b = parts_[i];
     b.localFrom = b.localTo;
-    b.localTo = glm::normalize(glm::inverse(bodies_[Def(i).parent].to.rotation) * b.to.rotation);
+    b.localTo = glm::normalize(glm::inverse(parts_[Def(i).parent].to.rotation) * b.to.rotation);
     b.localAngularVelocity = RotationVector(b.localTo * glm::inverse(b.localFrom)) / stepTime_;
   }
   hasTarget_ = true;
@@ -233,6 +352,7 @@ void RagdollRig::PreSubstep(float h) {
   const bool first = !stepStarted_;
   stepStarted_ = true;
   stepElapsed_ += h;
+  if (first) RefreshBodies(false);
   if (mode_ != RigMode::active) {
     PlaceKinematic(alpha);
     return;
@@ -243,25 +363,29 @@ void RagdollRig::PreSubstep(float h) {
 }
 
 void RagdollRig::PlaceKinematic(float alpha) {
-  for (Body& b : bodies_) {
+  const bool moving = mode_ == RigMode::kinematic;
+  for (int i = 0; i < kCount; ++i) {
+    Body& b = parts_[i];
     const JointTransform t{glm::mix(b.from.position, b.to.position, alpha),
                            glm::slerp(b.from.rotation, b.to.rotation, alpha)};
-    b.body->setWorldTransform(Bt(t));
-    b.body->setInterpolationWorldTransform(Bt(t));
-    b.body->setLinearVelocity(Bt(mode_ == RigMode::kinematic ? b.velocity : glm::vec3(0.0f)));
-    b.body->setAngularVelocity(btVector3(0, 0, 0));
+    btRigidBody& body = bodies_->body(i);
+    body.setWorldTransform(Bt(t));
+    body.setInterpolationWorldTransform(Bt(t));
+    body.setLinearVelocity(Bt(moving ? b.velocity : glm::vec3(0.0f)));
+    body.setAngularVelocity(btVector3(0, 0, 0));
   }
 }
 
 void RagdollRig::DrivePins(float h, float alpha, bool firstSubstep) {
-  // Bullet clears forces only after the last substep, so a force added in every substep
-  // would pile up. Keep what was there when the step began (gravity, outside forces) and
-  // replace only the pin force.
+  // A bare world's stepSimulation(dt, n, h) clears forces only after the last substep, so a
+  // force added in every substep would pile up there. Keep what was there when the step began
+  // (gravity, outside forces) and replace only the pin force.
   const float w = EffectivePinWeight();
   const float kp = settings_.pinFrequency * settings_.pinFrequency;
   const float kd = 2.0f * settings_.pinFrequency;
-  for (Body& b : bodies_) {
-    btRigidBody& body = *b.body;
+  for (int i = 0; i < kCount; ++i) {
+    Body& b = parts_[i];
+    btRigidBody& body = bodies_->body(i);
     if (firstSubstep) {
       b.baseForce = Glm(body.getTotalForce());
       b.baseTorque = Glm(body.getTotalTorque());
@@ -290,14 +414,14 @@ void RagdollRig::DriveMuscles(float alpha) {
   const float weight = dead ? settings_.deadMuscleWeight : EffectiveMuscleWeight();
   const float s = settings_.scale;
   const float strength = s * s * s * s * s;  // torque for the same angular motion grows as s^5
-  for (int i = 1; i < static_cast<int>(kMuscleCount); ++i) {
-    Body& b = bodies_[i];
+  for (int i = 1; i < kCount; ++i) {
+    Body& b = parts_[i];
     btGeneric6DofSpring2Constraint& c = *b.joint;
     c.calculateTransforms();
     glm::vec3 wanted(0.0f);  // child's angular velocity relative to the parent, world space
     if (!dead) {
-      const glm::quat parent = Glm(bodies_[Def(i).parent].body->getOrientation());
-      const glm::quat child = Glm(b.body->getOrientation());
+      const glm::quat parent = Glm(bodies_->body(Def(i).parent).getOrientation());
+      const glm::quat child = Glm(bodies_->body(i).getOrientation());
       const glm::quat desired = parent * glm::slerp(b.localFrom, b.localTo, alpha);
       wanted = parent * b.localAngularVelocity +
                settings_.muscleGain * RotationVector(desired * glm::inverse(child));
@@ -337,24 +461,26 @@ void RagdollRig::SetMode(RigMode mode) {
   if (mode == mode_) return;
   const RigMode old = mode_;
   mode_ = mode;
+  MakeKinematic(mode != RigMode::active || state_ == RigState::frozen);
   if (mode == RigMode::disabled) {
     RemoveFromWorld();
+    bodies_->SetInWorld(false);
     return;
   }
-  MakeKinematic(mode == RigMode::kinematic || state_ == RigState::frozen);
   if (old == RigMode::disabled) {
+    bodies_->SetInWorld(true);
     SnapToTarget();
     AddToWorld();
   } else if (mode == RigMode::active) {
     // Leaving kinematic: carry on with the pose's motion.
-    for (Body& b : bodies_) b.body->setLinearVelocity(Bt(b.velocity));
+    for (int i = 0; i < kCount; ++i) bodies_->body(i).setLinearVelocity(Bt(parts_[i].velocity));
   }
 }
 
 void RagdollRig::SetState(RigState state) {
   if (state == state_) return;
   state_ = state;
-  MakeKinematic(mode_ == RigMode::kinematic || state == RigState::frozen);
+  MakeKinematic(mode_ != RigMode::active || state == RigState::frozen);
 }
 
 void RagdollRig::Teleport(const glm::vec3& translation, const glm::quat& rotation,
@@ -363,38 +489,49 @@ void RagdollRig::Teleport(const glm::vec3& translation, const glm::quat& rotatio
     t.position = pivot + rotation * (t.position - pivot) + translation;
     t.rotation = glm::normalize(rotation * t.rotation);
   };
-  for (Body& b : bodies_) {
-    JointTransform t = Glm(b.body->getWorldTransform());
+  for (int i = 0; i < kCount; ++i) {
+    Body& b = parts_[i];
+    JointTransform t = BodyTransform(i);
     move(t);
-    b.body->setWorldTransform(Bt(t));
-    b.body->setInterpolationWorldTransform(Bt(t));
-    b.body->setLinearVelocity(btVector3(0, 0, 0));
-    b.body->setAngularVelocity(btVector3(0, 0, 0));
-    b.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
-    b.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
-    b.body->clearForces();
+    bodies_->Place(i, t);
+    btRigidBody& body = bodies_->body(i);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
     move(b.from);
     move(b.to);
+    move(b.boneFrom);
+    move(b.boneTo);
     b.velocity = b.acceleration = glm::vec3(0.0f);
     b.localAngularVelocity = glm::vec3(0.0f);
     b.baseForce = b.baseTorque = glm::vec3(0.0f);
   }
-  if (inWorld_) {
-    for (Body& b : bodies_) world_.updateSingleAabb(b.body.get());
+}
+
+void RagdollRig::SnapTo(const JointPose& pose) {
+  for (int i = 0; i < kCount; ++i) {
+    Body& b = parts_[i];
+    b.boneFrom = b.boneTo = BoneOf(i, pose);
+    b.velocity = b.acceleration = glm::vec3(0.0f);
+    b.localAngularVelocity = glm::vec3(0.0f);
   }
+  AimBodies();
+  hasTarget_ = true;
+  SnapToTarget();
 }
 
 void RagdollRig::SnapToTarget() {
-  for (Body& b : bodies_) {
+  for (int i = 0; i < kCount; ++i) {
+    Body& b = parts_[i];
     b.from = b.to;
-    b.body->setWorldTransform(Bt(b.to));
-    b.body->setInterpolationWorldTransform(Bt(b.to));
-    b.body->setLinearVelocity(Bt(kinematic_ ? glm::vec3(0.0f) : b.velocity));
-    b.body->setAngularVelocity(btVector3(0, 0, 0));
-  }
-  for (Body& b : bodies_) b.localFrom = b.localTo;
-  if (inWorld_) {
-    for (Body& b : bodies_) world_.updateSingleAabb(b.body.get());
+    b.boneFrom = b.boneTo;
+    b.localFrom = b.localTo;
+    bodies_->Place(i, b.to);
+    btRigidBody& body = bodies_->body(i);
+    body.setLinearVelocity(Bt(kinematic_ ? glm::vec3(0.0f) : b.velocity));
+    body.setAngularVelocity(btVector3(0, 0, 0));
   }
 }
 
@@ -404,47 +541,45 @@ void RagdollRig::SetScale(float scale) {
   const float ratio = scale / settings_.scale;
   const glm::vec3 pelvis = BodyTransform(0).position;
   const glm::vec3 pivot(pelvis.x, LowestPoint(), pelvis.z);
-  for (Body& b : bodies_) {
-    btTransform t = b.body->getWorldTransform();
-    t.setOrigin(Bt(pivot + (Glm(t.getOrigin()) - pivot) * ratio));
-    b.body->setWorldTransform(t);
-    b.body->setInterpolationWorldTransform(t);
+  std::array<JointTransform, kMuscleCount> bones;
+  for (int i = 0; i < kCount; ++i) {
+    Body& b = parts_[i];
+    bones[i] = BodyTransform(i) * Inverse(b.frame);
     auto grow = [&](JointTransform& x) { x.position = pivot + (x.position - pivot) * ratio; };
-    grow(b.from);
-    grow(b.to);
+    grow(bones[i]);
+    grow(b.boneFrom);
+    grow(b.boneTo);
   }
   settings_.scale = scale;
-  BuildShapes();
-  for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) ApplyMass(i);
-  for (int i = 1; i < static_cast<int>(kMuscleCount); ++i) BuildJoint(i);
-  if (inWorld_) {
-    for (Body& b : bodies_) world_.updateSingleAabb(b.body.get());
-  }
+  bodies_->Resize(scale);
+  RefreshBodies(true);
+  for (int i = 1; i < kCount; ++i) BuildJoint(i);
+  for (int i = 0; i < kCount; ++i) bodies_->Place(i, bones[i] * parts_[i].frame);
+  AimBodies();
 }
 
 JointTransform RagdollRig::BodyTransform(int muscle) const {
-  return Glm(bodies_[muscle].body->getWorldTransform());
+  return Glm(bodies_->body(muscle).getWorldTransform());
 }
 glm::vec3 RagdollRig::BodyVelocity(int muscle) const {
-  return Glm(bodies_[muscle].body->getLinearVelocity());
+  return Glm(bodies_->body(muscle).getLinearVelocity());
 }
 glm::vec3 RagdollRig::BodyAngularVelocity(int muscle) const {
-  return Glm(bodies_[muscle].body->getAngularVelocity());
+  return Glm(bodies_->body(muscle).getAngularVelocity());
 }
 JointTransform RagdollRig::TargetTransform(int muscle) const {
-  return bodies_[muscle].to;
+  return parts_[muscle].to;
 }
 float RagdollRig::TargetDistance(int muscle) const {
-  return glm::length(BodyTransform(muscle).position - bodies_[muscle].to.position);
+  return glm::length(BodyTransform(muscle).position - parts_[muscle].to.position);
 }
 
 JointPose RagdollRig::CurrentPose() const {
   const float s = settings_.scale;
   JointPose pose;
-  for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
-    const JointTransform body = BodyTransform(i);
-    pose[static_cast<std::size_t>(BoneIndex(Def(i).bone))] = {
-        body.position - body.rotation * (Def(i).center * s), body.rotation};
+  for (int i = 0; i < kCount; ++i) {
+    pose[static_cast<std::size_t>(BoneIndex(Def(i).bone))] =
+        BodyTransform(i) * Inverse(parts_[i].frame);
   }
   auto hang = [&](Bone bone, Bone from) {
     const JointTransform& parent = pose[static_cast<std::size_t>(BoneIndex(from))];
@@ -461,9 +596,10 @@ JointPose RagdollRig::CurrentPose() const {
 
 float RagdollRig::LowestPoint() const {
   float lowest = 1e30f;
-  for (const Body& b : bodies_) {
+  for (int i = 0; i < kCount; ++i) {
+    const btRigidBody& body = bodies_->body(i);
     btVector3 lo, hi;
-    b.shape->getAabb(b.body->getWorldTransform(), lo, hi);
+    body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
     lowest = std::min(lowest, lo.y());
   }
   return lowest;
@@ -471,9 +607,9 @@ float RagdollRig::LowestPoint() const {
 
 float RagdollRig::LowestPointIn(const JointPose& pose) const {
   float lowest = 1e30f;
-  for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
+  for (int i = 0; i < kCount; ++i) {
     btVector3 lo, hi;
-    bodies_[i].shape->getAabb(Bt(TargetOf(i, pose)), lo, hi);
+    bodies_->body(i).getCollisionShape()->getAabb(Bt(BoneOf(i, pose) * parts_[i].frame), lo, hi);
     lowest = std::min(lowest, lo.y());
   }
   return lowest;
@@ -485,41 +621,23 @@ float RagdollRig::GroundBelow(const glm::vec3& from, float reach) const {
         : ClosestRayResultCallback(a, b), rig(rig) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (rig.OwnsBody(object) || object->hasContactResponse() == false) return false;
+      if (rig.OwnsBody(object) || !object->hasContactResponse()) return false;
       return ClosestRayResultCallback::needsCollision(proxy);
     }
     const RagdollRig& rig;
   };
   const btVector3 a = Bt(from), b = Bt(from - glm::vec3(0.0f, reach, 0.0f));
   NotMine hit(a, b, *this);
+  // Only what the ragdoll itself would stand on: not the animated character's own body.
+  hit.m_collisionFilterGroup = bodies_->collisionGroup();
+  hit.m_collisionFilterMask = bodies_->collisionMask();
   world_.rayTest(a, b, hit);
   return hit.hasHit() ? hit.m_hitPointWorld.y() : LowestPoint();
 }
 
-void RagdollRig::SetVelocity(const glm::vec3& velocity) {
-  for (Body& b : bodies_) b.body->setLinearVelocity(Bt(velocity));
-}
-void RagdollRig::AddVelocity(const glm::vec3& delta) {
-  for (Body& b : bodies_) b.body->setLinearVelocity(b.body->getLinearVelocity() + Bt(delta));
-}
-void RagdollRig::SetDamping(float linear, float angular) {
-  for (Body& b : bodies_) b.body->setDamping(linear, angular);
-}
-void RagdollRig::SetFriction(float friction) {
-  for (Body& b : bodies_) b.body->setFriction(friction);
-}
-
-void RagdollRig::SetCollisionFilter(int group, int mask) {
-  settings_.collisionGroup = group;
-  settings_.collisionMask = mask;
-  if (!inWorld_) return;
-  RemoveFromWorld();
-  AddToWorld();
-}
-
 bool RagdollRig::OwnsBody(const void* collisionObject) const {
-  for (const Body& b : bodies_) {
-    if (b.body.get() == collisionObject) return true;
+  for (int i = 0; i < kCount; ++i) {
+    if (&bodies_->body(i) == collisionObject) return true;
   }
   return false;
 }

@@ -6,6 +6,10 @@
 // Driving it, once per game step: SetTarget(pose, dt) before the world steps, then the world
 // calls PreSubstep(h) before every substep (see BareWorld or the physics world's hook list).
 // The target is interpolated across the substeps of a step.
+//
+// The bodies are either the rig's own (a bare Bullet world: tests, the benchmark's baseline
+// checks) or the physics components of the puppet's muscles; RigBodies says which, and does
+// what only their owner may do.
 #include <array>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -22,7 +26,7 @@ class btGeneric6DofSpring2Constraint;
 namespace hop {
 
 // active: simulated, pinned and driven. kinematic: the bodies are the target pose exactly, no
-// physics of their own. disabled: out of the world.
+// physics of their own. disabled: no simulation at all; the bodies hold the target pose at rest.
 enum class RigMode { active, kinematic, disabled };
 // alive: pins and muscles as weighted. dead: no pins, joints go slack. frozen: held still where
 // they are, out of the simulation's reach.
@@ -30,7 +34,7 @@ enum class RigState { alive, dead, frozen };
 
 struct RigSettings {
   float scale = 1.0f;           // uniform size; masses grow with its cube
-  int collisionGroup = 1 << 8;  // Bullet filter group and mask of every body
+  int collisionGroup = 1 << 8;  // Bullet filter group and mask of the rig's own bodies
   int collisionMask = -1;
   float pinFrequency = 25.0f;        // pin PD natural frequency, rad/s (critically damped)
   float pinMaxAcceleration = 60.0f;  // pin force cap per unit pin weight, m/s^2
@@ -41,11 +45,40 @@ struct RigSettings {
   float inertiaFloor = 0.25f;  // smallest principal inertia as a share of the largest
 };
 
+// The Bullet bodies a rig drives, one per layout entry. The rig works on them directly inside
+// the substeps (forces, motors, kinematic placement); everything else goes through here.
+class RigBodies {
+ public:
+  virtual ~RigBodies() = default;
+  [[nodiscard]] virtual btRigidBody& body(int muscle) const = 0;
+  // Mass in kg, whether the body is kinematic now or not.
+  [[nodiscard]] virtual float Mass(int muscle) const = 0;
+  // Diagonal inertia about the body's principal axes, kg*m^2.
+  virtual void SetInertia(int muscle, const glm::vec3& diagonal) = 0;
+  // Kinematic bodies move only where the rig puts them and ignore forces.
+  virtual void SetKinematic(bool kinematic) = 0;
+  // False takes the bodies out of the world's collisions (where the owner can).
+  virtual void SetInWorld(bool inWorld) = 0;
+  // Puts the body's Bullet frame (its centre of mass) there, keeping its velocity.
+  virtual void Place(int muscle, const JointTransform& frame) = 0;
+  // Shapes and masses for a body of size `scale` (1 = the layout's).
+  virtual void Resize(float scale) = 0;
+  // The body's Bullet frame in its bone's frame, as its shapes make it now.
+  [[nodiscard]] virtual JointTransform Frame(int muscle) const = 0;
+  // Bullet filter group and mask: what the ragdoll collides with.
+  [[nodiscard]] virtual int collisionGroup() const = 0;
+  [[nodiscard]] virtual int collisionMask() const = 0;
+};
+
 class RagdollRig {
  public:
-  // Builds the bodies at `pose` (world bone transforms of a character of size settings.scale)
-  // and adds them to `world`, which must outlive the rig.
+  // Builds bodies of its own at `pose` (world bone transforms of a character of size
+  // settings.scale) and adds them to `world`, which must outlive the rig.
   RagdollRig(btDiscreteDynamicsWorld& world, const RigSettings& settings, const JointPose& pose);
+  // Takes over `bodies` where they stand (already in `world`); each body's object frame is
+  // its bone's. settings.scale must be the size they were made at.
+  RagdollRig(btDiscreteDynamicsWorld& world, const RigSettings& settings,
+             std::unique_ptr<RigBodies> bodies);
   ~RagdollRig();
   RagdollRig(const RagdollRig&) = delete;
   RagdollRig& operator=(const RagdollRig&) = delete;
@@ -72,6 +105,8 @@ class RagdollRig {
   // Moves every body and the stored target by the rigid motion (rotation about `pivot`, then
   // translation); all velocities become zero.
   void Teleport(const glm::vec3& translation, const glm::quat& rotation, const glm::vec3& pivot);
+  // Makes `pose` the target at rest (no motion) and puts every body exactly on it.
+  void SnapTo(const JointPose& pose);
   // Puts every body exactly on the current target, moving with the target's velocity.
   void SnapToTarget();
   // Resizes shapes, masses, joints and strengths; bodies keep their pose, scaled about the point
@@ -93,28 +128,23 @@ class RagdollRig {
   [[nodiscard]] float LowestPoint() const;
   // The lowest point the shapes would have if they stood in `pose`.
   [[nodiscard]] float LowestPointIn(const JointPose& pose) const;
-  // Height of the first surface straight below `from` that is not part of this ragdoll, or
-  // the ragdoll's lowest point when there is none within `reach` metres.
+  // Height of the first surface straight below `from` that the ragdoll collides with and is
+  // not part of it, or the ragdoll's lowest point when there is none within `reach` metres.
   [[nodiscard]] float GroundBelow(const glm::vec3& from, float reach) const;
 
-  void SetVelocity(const glm::vec3& velocity);
-  void AddVelocity(const glm::vec3& delta);
-  void SetDamping(float linear, float angular);
-  void SetFriction(float friction);
-  void SetCollisionFilter(int group, int mask);
-
-  [[nodiscard]] btRigidBody* body(int muscle) const { return bodies_[muscle].body.get(); }
+  [[nodiscard]] btRigidBody* body(int muscle) const { return &bodies_->body(muscle); }
   [[nodiscard]] btDiscreteDynamicsWorld& world() const { return world_; }
   [[nodiscard]] bool OwnsBody(const void* collisionObject) const;
 
  private:
   struct Body {
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btGeneric6DofSpring2Constraint> joint;  // to the parent; none for the pelvis
     float mass = 0.0f;
-    glm::vec3 inertia{0.0f};
-    // Target at the start and the end of the current step, and its motion.
+    const btCollisionShape* shape = nullptr;  // the shape the inertia was worked out for
+    JointTransform frame;                     // Bullet frame in the bone's frame
+    // Bone targets at the start and the end of the current step.
+    JointTransform boneFrom, boneTo;
+    // The same as body frames, and their motion.
     JointTransform from, to;
     glm::vec3 velocity{0.0f}, acceleration{0.0f};
     glm::quat localFrom{1, 0, 0, 0}, localTo{1, 0, 0, 0};  // relative to the parent's target
@@ -122,23 +152,25 @@ class RagdollRig {
     glm::vec3 baseForce{0.0f}, baseTorque{0.0f};           // gravity and outside forces
   };
 
-  void BuildShapes();
+  void Init();
   void BuildJoint(int i);
-  void ApplyMass(int i);
+  void RefreshBodies(bool force);
   void AddToWorld();
   void RemoveFromWorld();
   void MakeKinematic(bool kinematic);
   void PlaceKinematic(float alpha);
   void DrivePins(float h, float alpha, bool firstSubstep);
   void DriveMuscles(float alpha);
-  [[nodiscard]] JointTransform TargetOf(int i, const JointPose& pose) const;
+  void AimBodies();
+  [[nodiscard]] JointTransform BoneOf(int i, const JointPose& pose) const;
 
   btDiscreteDynamicsWorld& world_;
   RigSettings settings_;
-  std::array<Body, kMuscleCount> bodies_;
+  std::unique_ptr<RigBodies> bodies_;
+  std::array<Body, kMuscleCount> parts_;
   RigMode mode_ = RigMode::active;
   RigState state_ = RigState::alive;
-  bool inWorld_ = false;
+  bool inWorld_ = false;  // the joints
   bool kinematic_ = false;
   float pinWeight_ = 1.0f, muscleWeight_ = 1.0f;
   float pinFactor_ = 1.0f, muscleFactor_ = 1.0f;
