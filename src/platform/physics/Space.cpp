@@ -1004,6 +1004,34 @@ void Space::Step(float dt) {
   std::erase_if(preSubsteps_, [](const auto& p) { return !p.second; });
 }
 
+size_t Space::PairTable::Home(const PairKey& k) const {
+  const uint64_t h = (k.a * 0x9E3779B97F4A7C15ull) ^ (k.b * 0xC2B2AE3D27D4EB4Full);
+  return static_cast<size_t>(h ^ (h >> 29)) & (slots_.size() - 1);
+}
+
+Space::PairState* Space::PairTable::Find(const PairKey& k) {
+  if (slots_.empty()) return nullptr;
+  for (size_t i = Home(k);; i = (i + 1) & (slots_.size() - 1)) {
+    Slot& s = slots_[i];
+    if (s.key.a == 0) return nullptr;
+    if (s.key == k) return &s.state;
+  }
+}
+
+void Space::PairTable::Insert(const PairKey& k, const PairState& st) {
+  if ((count_ + 1) * 2 > slots_.size()) {  // at most half full
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+    count_ = 0;
+    for (Slot& e : old)
+      if (e.key.a != 0) Insert(e.key, e.state);
+  }
+  size_t i = Home(k);
+  while (slots_[i].key.a != 0) i = (i + 1) & (slots_.size() - 1);
+  slots_[i] = Slot{k, st};
+  ++count_;
+}
+
 void Space::ScanContacts() {
   const int count = dispatcher_->getNumManifolds();
   for (int i = 0; i < count; ++i) {
@@ -1042,15 +1070,15 @@ void Space::ScanContacts() {
       SimCollider* a = swapped ? g.c1 : g.c0;
       SimCollider* b = swapped ? g.c0 : g.c1;
       const PairKey key{a->id_, b->id_};
-      auto it = pairs_.find(key);
-      if (it != pairs_.end() && it->second.seenStep == stepIndex_) continue;
-      const bool was = it != pairs_.end();
+      PairState* known = pairs_.Find(key);
+      if (known && known->seenStep == stepIndex_) continue;
+      const bool was = known != nullptr;
       if (!was && g.minDistance > kTouchSlop) continue;
       if (was) {
-        it->second.seenStep = stepIndex_;
+        known->seenStep = stepIndex_;
         continue;
       }
-      pairs_.emplace(key, PairState{stepIndex_, stepIndex_, false});
+      pairs_.Insert(key, PairState{stepIndex_, stepIndex_, false});
       ContactEvent e;
       e.a = key.a;
       e.b = key.b;
@@ -1114,11 +1142,10 @@ void Space::ScanTriggers() {
         f->second = std::min(f->second, hit.distance);
     }
     for (const auto& [key, distance] : found) {
-      auto it = pairs_.find(key);
-      if (it != pairs_.end()) {
-        if (distance < kTouchSlop) it->second.seenStep = stepIndex_;
+      if (PairState* known = pairs_.Find(key)) {
+        if (distance < kTouchSlop) known->seenStep = stepIndex_;
       } else if (distance < 0) {
-        pairs_.emplace(key, PairState{stepIndex_, stepIndex_, true});
+        pairs_.Insert(key, PairState{stepIndex_, stepIndex_, true});
         events_.triggers.push_back({key.a, key.b, TriggerPhase::enter});
       }
     }
@@ -1127,22 +1154,17 @@ void Space::ScanTriggers() {
 
 void Space::FinishPairs() {
   std::vector<TriggerEvent> later;
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    const PairKey key = it->first;
-    const PairState& st = it->second;
-    if (!colliderById_.count(key.a) || !colliderById_.count(key.b)) {
-      it = pairs_.erase(it);  // a collider went away: no exit for it
-      continue;
-    }
+  pairs_.Retain([&](const PairKey& key, const PairState& st) {
+    if (!colliderById_.count(key.a) || !colliderById_.count(key.b))
+      return false;  // gone: no exit for it
     if (st.seenStep == stepIndex_) {
       if (st.trigger && st.firstStep != stepIndex_)
         later.push_back({key.a, key.b, TriggerPhase::stay});
-      ++it;
-    } else {
-      if (st.trigger) later.push_back({key.a, key.b, TriggerPhase::exit});
-      it = pairs_.erase(it);
+      return true;
     }
-  }
+    if (st.trigger) later.push_back({key.a, key.b, TriggerPhase::exit});
+    return false;
+  });
   std::sort(later.begin(), later.end(), [](const TriggerEvent& x, const TriggerEvent& y) {
     return std::tie(x.phase, x.a, x.b) < std::tie(y.phase, y.a, y.b);
   });
