@@ -192,6 +192,38 @@ struct Translucent {
   const WorldQuad* quad;
 };
 
+// The six planes of a view volume (from its view-projection matrix), for culling spheres.
+struct Frustum {
+  glm::vec4 planes[6];
+
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+
+  [[nodiscard]] bool Touches(glm::vec3 centre, float radius) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+};
+
+// A mesh's bounds in the world as a sphere.
+void WorldSphere(const MeshDraw& d, glm::vec3& centre, float& radius) {
+  const MeshData& data = d.mesh->data();
+  centre = glm::vec3(d.model * glm::vec4((data.boundsMin + data.boundsMax) * 0.5f, 1.0f));
+  const float scale =
+      std::max({glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
+                glm::length(glm::vec3(d.model[2]))});
+  radius = glm::length(data.boundsMax - data.boundsMin) * 0.5f * scale;
+}
+
 class GlRenderDevice final : public RenderDevice {
  public:
   explicit GlRenderDevice(Window& window) : window_(window), serial_(NextSerial()) {}
@@ -566,8 +598,23 @@ class GlRenderDevice final : public RenderDevice {
     // Shadow map.
     glm::mat4 lightViewProj(1.0f);
     const bool shadows = env.shadows && env.shadowStrength > 0.0f;
+    if (shadows) lightViewProj = LightViewProj(scene.view, env);
+
+    // What each view can see: meshes outside it are not drawn into it.
+    const Frustum viewVolume(viewProj), lightVolume(lightViewProj);
+    inView_.assign(scene.meshes.size(), false);
+    inLight_.assign(scene.meshes.size(), false);
+    for (std::size_t i = 0; i < scene.meshes.size(); ++i) {
+      if (!scene.meshes[i].mesh) continue;
+      glm::vec3 centre;
+      float radius;
+      WorldSphere(scene.meshes[i], centre, radius);
+      inView_[i] = viewVolume.Touches(centre, radius);
+      inLight_[i] = shadows && lightVolume.Touches(centre, radius);
+    }
+    auto seen = [&](const MeshDraw& d) { return inView_[std::size_t(&d - scene.meshes.data())]; };
+
     if (shadows) {
-      lightViewProj = LightViewProj(scene.view, env);
       glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
       glViewport(0, 0, kShadowSize, kShadowSize);
       glDepthMask(GL_TRUE);
@@ -579,8 +626,9 @@ class GlRenderDevice final : public RenderDevice {
       glPolygonOffset(1.5f, 3.0f);
       SetCommon(depth_, scene, lightViewProj);
       for (const MeshDraw& d : scene.meshes) {
-        if (!d.mesh || !d.material.castShadows || isTranslucent(d) ||
-            d.material.look == Look::unlit || d.material.look == Look::grayscale)
+        if (!d.mesh || !inLight_[std::size_t(&d - scene.meshes.data())] ||
+            !d.material.castShadows || isTranslucent(d) || d.material.look == Look::unlit ||
+            d.material.look == Look::grayscale)
           continue;
         SetMeshMatrices(depth_, d.model);
         glDrawElements(GL_TRIANGLES, BindMesh(*d.mesh), GL_UNSIGNED_INT, nullptr);
@@ -620,7 +668,7 @@ class GlRenderDevice final : public RenderDevice {
     lit_.Set("uNormalOffset", shadows ? 2.0f * env.shadowDistance * texel : 0.0f);
     for (const MeshDraw& d : scene.meshes) {
       const Look look = d.material.look;
-      if (!d.mesh || isTranslucent(d) ||
+      if (!d.mesh || !seen(d) || isTranslucent(d) ||
           (look != Look::lit && look != Look::simple && look != Look::outline))
         continue;
       lit_.Set("uToon", look == Look::lit ? 0.0f : 1.0f);
@@ -633,7 +681,9 @@ class GlRenderDevice final : public RenderDevice {
     SetCommon(unlit_, scene, viewProj);
     for (const MeshDraw& d : scene.meshes) {
       const Look look = d.material.look;
-      if (!d.mesh || isTranslucent(d) || (look != Look::unlit && look != Look::grayscale)) continue;
+      if (!d.mesh || !seen(d) || isTranslucent(d) ||
+          (look != Look::unlit && look != Look::grayscale))
+        continue;
       unlit_.Set("uGray", look == Look::grayscale ? d.material.effectAmount : 0.0f);
       unlit_.Set("uColor", d.material.color);
       SetMaterialTexture(unlit_, d.material);
@@ -646,7 +696,9 @@ class GlRenderDevice final : public RenderDevice {
     SetCommon(outline_, scene, viewProj);
     glCullFace(GL_FRONT);
     for (const MeshDraw& d : scene.meshes) {
-      if (!d.mesh || d.material.look != Look::outline || d.material.outlineWidth <= 0.0f) continue;
+      if (!d.mesh || !seen(d) || d.material.look != Look::outline ||
+          d.material.outlineWidth <= 0.0f)
+        continue;
       outline_.Set("uExtrude", d.material.outlineWidth);
       outline_.Set("uColor", d.material.outlineColor);
       SetMeshMatrices(outline_, d.model);
@@ -664,7 +716,7 @@ class GlRenderDevice final : public RenderDevice {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const MeshDraw& d : scene.meshes) {
-      if (!d.mesh || d.material.look != Look::seeThrough) continue;
+      if (!d.mesh || !seen(d) || d.material.look != Look::seeThrough) continue;
       seeThrough_.Set("uColor", d.material.color);
       SetMaterialTexture(seeThrough_, d.material);
       SetMeshMatrices(seeThrough_, d.model);
@@ -677,7 +729,7 @@ class GlRenderDevice final : public RenderDevice {
     std::vector<Translucent> translucent;
     auto depthOf = [&](glm::vec3 p) { return glm::dot(p - scene.view.eye, scene.view.forward); };
     for (const MeshDraw& d : scene.meshes)
-      if (d.mesh && isTranslucent(d)) {
+      if (d.mesh && seen(d) && isTranslucent(d)) {
         const glm::vec3 centre = (d.mesh->data().boundsMin + d.mesh->data().boundsMax) * 0.5f;
         translucent.push_back({depthOf(glm::vec3(d.model * glm::vec4(centre, 1.0f))), &d, nullptr});
       }
@@ -765,6 +817,7 @@ class GlRenderDevice final : public RenderDevice {
   GLuint whiteTexture_ = 0, shadowMap_ = 0, shadowFbo_ = 0;
   GLuint quadVbo_ = 0, quadIbo_ = 0, quad3DVao_ = 0, quad2DVao_ = 0;
   std::size_t quadIndexCount_ = 0;
+  std::vector<bool> inView_, inLight_;  // per mesh of the scene being drawn
 };
 
 }  // namespace

@@ -16,11 +16,18 @@ namespace {
 
 class Gl : public testing::Test {
  protected:
+  // One window for the whole run, never closed: closing it unloads the GL driver, whose
+  // allocations the leak checker would then report with no way to tell them apart.
+  static Window* SharedWindow() {
+    static Window* window =
+        Window::Create({.size = {540, 960}, .vsync = false, .hidden = true}).release();
+    return window;
+  }
   void SetUp() override {
-    window = Window::Create({.size = {540, 960}, .vsync = false, .hidden = true});
+    window = SharedWindow();
     ASSERT_TRUE(window) << "no GL window";
   }
-  std::unique_ptr<Window> window;
+  Window* window = nullptr;
 };
 
 // Screen rows run bottom-up, the picture's top-down.
