@@ -575,7 +575,10 @@ void SimBody::BeginSubstep(int k, int n, float h) {
     PlaceTriggers();
     return;
   }
-  if (!body_->isActive()) return;
+  if (!body_->isActive()) {
+    preVelocity_ = vec3(0);  // asleep: still
+    return;
+  }
   preVelocity_ = velocity();
   if (!Zero(force_) || !Zero(accel_))
     body_->setLinearVelocity(body_->getLinearVelocity() +

@@ -581,6 +581,35 @@ INSTANTIATE_TEST_SUITE_P(
         HingeCase{"TurnedAboutItsAxisIsNoLoad", kInf, 50, {}, {5, 0, 0}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HingeToABody, HangsFromItFollowsItAndDoesNotCollideWithIt) {
+  Space s;
+  BodyDesc carrier;
+  carrier.isKinematic = true;
+  carrier.pose.position = {0, 3, 0};
+  SimBody* a = s.AddBody(carrier);
+  s.AddCollider(Box({0.5f, 0.5f, 0.5f}), Pose{}, a);
+  // Overlapping its carrier by 0.1 m: the pair must not collide.
+  SimBody* b = Body(s, Box({0.2f, 0.5f, 0.2f}), {0, 2.1f, 0}, 2);
+  HingeDesc h;
+  h.body = b;
+  h.connected = a;
+  h.anchor = {0, 0.5f, 0};  // at (0, 2.6, 0), inside the carrier
+  h.axis = {0, 0, 1};
+  ASSERT_NE(s.AddHinge(h), nullptr);
+  int contacts = 0;
+  for (int i = 1; i <= 100; ++i) {
+    a->MovePosition({std::min(1.0f, 0.02f * static_cast<float>(i)), 3, 0});
+    s.Step(kDt);
+    contacts += static_cast<int>(s.events().contacts.size());
+  }
+  StepFor(s, 150);  // let the swing die down a little
+  EXPECT_EQ(contacts, 0);
+  const vec3 anchor = b->pose().position + b->pose().rotation * vec3(0, 0.5f, 0);
+  EXPECT_NEAR(glm::distance(anchor, vec3(1, 2.6f, 0)), 0, 0.01f)
+      << "the hinge point rides with the carrier";
+  EXPECT_LT(b->pose().position.y, 2.6f) << "hanging below it";
+}
+
 TEST(HingeLimits, StopTheBodyAtTheirAngles) {
   for (const float sign : {1.0f, -1.0f}) {
     Space s(NoGravity());
