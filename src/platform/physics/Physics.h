@@ -2,9 +2,10 @@
 // What the game asks of physics besides its components: ray casts, line tests and sphere
 // sweeps against layer masks, and the records handed to collision and trigger calls.
 //
-// Queries see colliders where the last physics step left them (and static colliders where
-// they were put since); a transform moved since the last step is seen after
-// Physics::SyncTransforms() or the next step. Triggers are skipped unless asked for.
+// Queries see colliders where the last physics step left them; colliders made since are seen
+// at once, but a transform moved since the last step only after Physics::SyncTransforms() or
+// the next step. Bodies set through Rigidbody (SetPosition, SetRotation) are seen at once.
+// Triggers are skipped unless asked for.
 // Directions need not be unit length; distances are along the unit direction.
 #include <limits>
 #include <vector>
