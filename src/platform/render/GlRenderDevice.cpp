@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -24,8 +25,18 @@
 namespace hop {
 namespace {
 
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 constexpr int kWantedSamples = 4;
+
+// Software rasterisers (Mesa's llvmpipe on machines without a GPU) pay for every sample: they
+// draw without multisampling unless asked.
+bool SoftwareRenderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  return renderer.find("llvmpipe") != std::string::npos ||
+         renderer.find("softpipe") != std::string::npos ||
+         renderer.find("SwiftShader") != std::string::npos;
+}
 
 std::uint64_t NextSerial() {
   static std::uint64_t serial = 0;
@@ -226,7 +237,8 @@ void WorldSphere(const MeshDraw& d, glm::vec3& centre, float& radius) {
 
 class GlRenderDevice final : public RenderDevice {
  public:
-  explicit GlRenderDevice(Window& window) : window_(window), serial_(NextSerial()) {}
+  GlRenderDevice(Window& window, const GlOptions& options)
+      : window_(window), options_(options), serial_(NextSerial()) {}
 
   ~GlRenderDevice() override {
     // The GL names died with the context if the window went first.
@@ -261,7 +273,13 @@ class GlRenderDevice final : public RenderDevice {
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = std::clamp(maxSamples, 0, kWantedSamples);
+    int wanted = options_.samples;
+    if (const char* env = std::getenv("HOP_MSAA"); env != nullptr && wanted < 0)
+      wanted = std::atoi(env);
+    if (wanted < 0) wanted = SoftwareRenderer() ? 0 : kWantedSamples;
+    samples_ = std::clamp(wanted, 0, int(maxSamples));
+    Log("[Render] GL back end: {} samples per pixel, {}x{} shadow map", samples_, kShadowSize,
+        kShadowSize);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxTargetSize_);
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -613,6 +631,14 @@ class GlRenderDevice final : public RenderDevice {
       inLight_[i] = shadows && lightVolume.Touches(centre, radius);
     }
     auto seen = [&](const MeshDraw& d) { return inView_[std::size_t(&d - scene.meshes.data())]; };
+    // Solid meshes near to far, so that the depth test spares shading hidden pixels.
+    std::vector<std::pair<float, std::size_t>> nearFirst;
+    for (std::size_t i = 0; i < scene.meshes.size(); ++i)
+      if (inView_[i])
+        nearFirst.emplace_back(
+            glm::dot(glm::vec3(scene.meshes[i].model[3]) - scene.view.eye, scene.view.forward), i);
+    std::stable_sort(nearFirst.begin(), nearFirst.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 
     if (shadows) {
       glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -666,7 +692,8 @@ class GlRenderDevice final : public RenderDevice {
     // Pushing the lookup out along the normal by about a texel's footprint keeps acne off
     // surfaces that face away from the light.
     lit_.Set("uNormalOffset", shadows ? 2.0f * env.shadowDistance * texel : 0.0f);
-    for (const MeshDraw& d : scene.meshes) {
+    for (const auto& [depth, index] : nearFirst) {
+      const MeshDraw& d = scene.meshes[index];
       const Look look = d.material.look;
       if (!d.mesh || !seen(d) || isTranslucent(d) ||
           (look != Look::lit && look != Look::simple && look != Look::outline))
@@ -807,6 +834,7 @@ class GlRenderDevice final : public RenderDevice {
   }
 
   Window& window_;
+  GlOptions options_;
   std::uint64_t serial_;
   int samples_ = 0;
   GLint maxTargetSize_ = 4096;
@@ -822,8 +850,8 @@ class GlRenderDevice final : public RenderDevice {
 
 }  // namespace
 
-std::unique_ptr<RenderDevice> MakeGlRenderDevice(Window& window) {
-  auto device = std::make_unique<GlRenderDevice>(window);
+std::unique_ptr<RenderDevice> MakeGlRenderDevice(Window& window, const GlOptions& options) {
+  auto device = std::make_unique<GlRenderDevice>(window, options);
   if (!device->Init()) {
     LogError("[Render] the GL back end could not start");
     return nullptr;

@@ -73,11 +73,13 @@ float Shadow() {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   vec2 edge = min(p.xy, 1.0 - p.xy);
   if (min(edge.x, edge.y) <= 0.0 || p.z >= 1.0) return 1.0;
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
-  lit /= 9.0;
+  // Four bilinear comparisons (each already a 2×2 PCF) spread over a 3×3-texel area.
+  vec2 d = uShadowTexel * 0.75;
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), p.z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), p.z));
+  lit *= 0.25;
   float fade = smoothstep(0.0, 0.04, min(edge.x, edge.y));
   return mix(1.0, lit, uShadowStrength * fade);
 }

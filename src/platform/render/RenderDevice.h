@@ -119,8 +119,16 @@ class RenderDevice {
   [[nodiscard]] virtual int lastDrawCalls() const { return 0; }
 };
 
+struct GlOptions {
+  // Samples per pixel for edge smoothing; -1 chooses: 4 on a GPU, none on a software
+  // rasteriser (Mesa's llvmpipe), where each sample costs a lot. HOP_MSAA=N in the
+  // environment overrides the choice.
+  int samples = -1;
+};
+
 // The GL back end on the window's context (current on this thread).
-[[nodiscard]] std::unique_ptr<RenderDevice> MakeGlRenderDevice(Window& window);
+[[nodiscard]] std::unique_ptr<RenderDevice> MakeGlRenderDevice(Window& window,
+                                                               const GlOptions& options = {});
 // The headless back end.
 [[nodiscard]] std::unique_ptr<RenderDevice> MakeNullRenderDevice();
 

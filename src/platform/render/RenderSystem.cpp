@@ -128,8 +128,8 @@ RenderSystem* RenderSystem::Get() {
   return Engine::Exists() ? Engine::Get().System<RenderSystem>() : nullptr;
 }
 
-bool RenderSystem::AttachWindow(Window& window) {
-  auto device = MakeGlRenderDevice(window);
+bool RenderSystem::AttachWindow(Window& window, const GlOptions& options) {
+  auto device = MakeGlRenderDevice(window, options);
   if (!device) return false;
   graphics_ = std::make_unique<Graphics>(std::move(device));
   window_ = &window;

@@ -34,7 +34,7 @@ class RenderSystem : public EngineSystem {
 
   // Draws into `window` with GL from now on; false (still headless) when GL cannot start.
   // The window must outlive this system or be detached first.
-  bool AttachWindow(Window& window);
+  bool AttachWindow(Window& window, const GlOptions& options = {});
   void DetachWindow();
   [[nodiscard]] bool drawsPixels() const { return graphics_->drawsPixels(); }
 

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   std::string sizeText = "540x960", offscreenText = "1080x1920";
   int frames = 90;
   int timed = 0;
+  int samples = 4;
   CLI::App cli{"Renders a scene to PNG files"};
   cli.add_option("--scene", scene, "scene file under assets/");
   cli.add_option("--out", out, "folder for the pictures");
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", frames, "frames to run before the first shot")
       ->check(CLI::PositiveNumber);
   cli.add_option("--time", timed, "frames to time after the shots (0: none)");
+  cli.add_option("--samples", samples, "samples per pixel (-1: the renderer's own choice)");
   CLI11_PARSE(cli, argc, argv);
   glm::ivec2 size, offscreen;
   if (!ParseSize(sizeText, size) || !ParseSize(offscreenText, offscreen)) {
@@ -55,7 +57,8 @@ int main(int argc, char** argv) {
   {
     hop::Engine engine({.headless = false});
     hop::RenderSystem* render = engine.System<hop::RenderSystem>();
-    if (render == nullptr || !render->AttachWindow(*window)) return 1;
+    // Pictures are smoothed even on a software rasteriser (--samples 0 to time without).
+    if (render == nullptr || !render->AttachWindow(*window, {.samples = samples})) return 1;
     if (!engine.LoadSceneFile(scene)) {
       std::cerr << "cannot load " << scene << ": " << engine.lastError() << "\n";
       return 1;
@@ -96,8 +99,10 @@ int main(int argc, char** argv) {
       }
       std::sort(ms.begin(), ms.end());
       auto at = [&](double q) { return ms[std::size_t(q * double(ms.size() - 1))]; };
-      std::printf("frame time at %dx%d over %d frames: median %.2f ms (p10 %.2f, p90 %.2f)\n",
-                  render->screenSize().x, render->screenSize().y, timed, at(0.5), at(0.1), at(0.9));
+      std::printf(
+          "frame time at %dx%d, samples %d, over %d frames: median %.2f ms (p10 %.2f, p90 %.2f)\n",
+          render->screenSize().x, render->screenSize().y, samples, timed, at(0.5), at(0.1),
+          at(0.9));
     }
 
     window->SetSize({size.y, size.x});
