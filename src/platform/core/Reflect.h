@@ -11,6 +11,7 @@
 // The same table drives the scene loader, event bindings, the automation script and the
 // state dump. Field values travel as JSON; numbers must be finite.
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -76,6 +77,11 @@ requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<
         why = "expected a whole number";
         return false;
       }
+    }
+    if (d < static_cast<double>(std::numeric_limits<T>::lowest()) ||
+        d > static_cast<double>(std::numeric_limits<T>::max())) {
+      why = "the number is out of range";
+      return false;
     }
     out = static_cast<T>(d);
     return true;

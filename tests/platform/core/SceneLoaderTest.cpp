@@ -183,14 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
             "InfiniteNumber",
             R"({"objects": [{"name": "A", "components": [{"type": "Plataforma", "velocidade": 1e999}]}]})",
             "bad JSON"},
+        BadCase{"BeyondFloatRange",
+                R"({"objects": [{"name": "A", "components": [{"type": "Plataforma", "velocidade": 1e39}]}]})",
+                "object 'A': Plataforma.velocidade: the number is out of range"},
+        BadCase{"BeyondIntRange",
+                R"({"objects": [{"name": "A", "components": [{"type": "Plataforma", "voltas": 3e9}]}]})",
+                "object 'A': Plataforma.voltas: the number is out of range"},
         BadCase{
             "DanglingReference",
             R"({"objects": [{"name": "A", "components": [{"type": "Plataforma", "outro": "Z/Y"}]}]})",
-            "dangling reference 'Z/Y'"},
+            "object 'A': Plataforma.outro: dangling reference 'Z/Y'"},
         BadCase{
             "ReferenceToWrongComponent",
             R"({"objects": [{"name": "A", "components": [{"type": "Plataforma", "par": "B"}]}, {"name": "B"}]})",
-            "'B' has no such component"},
+            "object 'A': Plataforma.par: 'B' has no such component"},
         BadCase{
             "PathLeavesAssets",
             R"({"objects": [{"name": "A", "components": [{"type": "Plataforma", "modelo": "../../etc/passwd"}]}]})",
