@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Time.h"
 #include "platform/render/RenderFields.h"
 #include "platform/render/RenderSystem.h"
 
@@ -23,13 +24,24 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
 
 Camera* Camera::main() {
   if (!Engine::Exists()) return nullptr;
+  // Billboards ask every frame: the answer is kept for the frame while it stays usable.
+  static Ref<Camera> found;
+  static std::int64_t foundInFrame = -1;
+  if (foundInFrame == Time::frameCount() && found && found->isActiveAndEnabled())
+    return found.Get();
   Camera* first = nullptr;
+  Camera* tagged = nullptr;
   for (Camera* c : Engine::Get().FindObjectsOfType<Camera>()) {
     if (!c->isActiveAndEnabled()) continue;
-    if (c->gameObject().CompareTag("MainCamera")) return c;
+    if (c->gameObject().CompareTag("MainCamera")) {
+      tagged = c;
+      break;
+    }
     if (first == nullptr) first = c;
   }
-  return first;
+  found = tagged ? tagged : first;
+  foundInFrame = Time::frameCount();
+  return found.Get();
 }
 
 vec2 Camera::pixelSize() const {

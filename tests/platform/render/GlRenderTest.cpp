@@ -1,4 +1,5 @@
 // Pictures drawn by the GL back end in a hidden window (SDL_VIDEODRIVER=offscreen: EGL, no X).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -159,6 +160,43 @@ TEST_F(Gl, TextIsDrawnInsideItsBoxInItsColour) {
   EXPECT_GT(red, 500);
   EXPECT_EQ(outside, 0);
   graphics.EndFrame();
+}
+
+}  // namespace
+}  // namespace hop
+
+namespace hop {
+namespace {
+
+TEST(Window, ClosingItOrQuittingSetsTheQuitFlagAndOtherEventsPassThrough) {
+  auto window = Window::Create({.size = {200, 300}, .vsync = false, .hidden = true});
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->drawableSize(), glm::ivec2(200, 300));
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  SDL_PushEvent(&key);
+  int forwarded = 0;
+  window->PollEvents([&](const SDL_Event& e) { forwarded += e.type == SDL_KEYDOWN; });
+  EXPECT_EQ(forwarded, 1);
+  EXPECT_FALSE(window->quitRequested());
+
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = SDL_GetWindowID(window->sdlWindow());
+  EXPECT_TRUE(window->HandleEvent(close));
+  EXPECT_TRUE(window->quitRequested());
+
+  auto other = Window::Create({.size = {100, 100}, .vsync = false, .hidden = true});
+  ASSERT_TRUE(other);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  other->PollEvents();
+  EXPECT_TRUE(other->quitRequested());
+  // Kept open: see Gl::SharedWindow.
+  (void)window.release();
+  (void)other.release();
 }
 
 }  // namespace
