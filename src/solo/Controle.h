@@ -1,0 +1,253 @@
+#pragma once
+// The solo-run controller: finds the ragdoll and the scene's collaborators, runs the map
+// clock, the star balance and the checkpoint, rates the run at the exit, and drives the
+// character from taps. Split by concern:
+//   Controle.cpp            start, frame work, clock, completion, scene changes, tutorial, keys
+//   ControleLocomocao.cpp   the per-frame locomotion step (sensing, falls, turning, taps)
+//   ControlePulo.cpp        jumping, cancelling, step climbing, falling, landing, pin ramps
+//   ControleFisica.cpp      physics-step and late work, contact reactions, death and respawn
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Routine.h"
+#include "platform/physics/PhysicsTypes.h"
+
+namespace hop {
+
+class Animator;
+class AudioSource;
+class BehaviourFall;
+class BehaviourPuppet;
+class CameraControl;
+class CharacterAnim;
+class InfoSave;
+class Menus;
+class Pegador;
+class PlayerRagdoll1;
+class PoolingCentral;
+class Puppet;
+class Rigidbody;
+namespace ui {
+class Text;
+}
+
+class Controle : public Behaviour {
+ public:
+  enum class ModoJogo { jumper, menu, finalizando };
+  enum class Estado {
+    pronto,
+    alinhando,
+    correndo,
+    pulando,
+    caindo,
+    levantando,
+    subindo,
+    descendo,
+    degrau,
+    morto,
+    comemorando,
+    pendurado,
+    renasce
+  };
+
+  // ---- run (configuration and references) ----
+  ModoJogo modoJogo = ModoJogo::jumper;
+  Estado estado = Estado::pronto;
+  bool vibrar = true;
+  Ref<GameObject> player;
+  std::vector<TemplateRef> modelos;  // template n is the character of catalogue entry n-1
+  std::vector<std::string> somEstrelas;
+  Ref<GameObject> mensagemObj;
+  Ref<GameObject> fadeOut;
+  Ref<ui::Text> debug1, debug2, debug3;
+
+  // ---- run progress ----
+  int numeroMapaAtual = 0;
+  int maiorMapa = 1;
+  int ultimoMapaJogado = 1;
+  int estrelas = 0;
+  int modeloAtual = 1;
+  vec3 posicaoCheckPoint{0};
+  int totalQuedas = 0;
+  int totalPulos = 0;
+  float mileSegundos = 0;
+  int segundos = 0;
+  int minutos = 0;
+  int segundosTotal = 0;
+  float distanciaSaidaInicial = 0;
+  float distanciaSaida = 1000;
+  bool estrelaExtra1 = false;
+  bool estrelaExtra2 = false;
+  int tutorialAtivo = 0;
+  int tutorialClicks = 0;
+
+  // ---- locomotion ----
+  LayerMask layerChao{~0u};  // ground, walls and steps: every ray of the locomotion step
+  float anguloOlhar = 180;
+  float anguloDiferenca = 0;
+  float turnSpeed = 50;
+  float timerAlinhado = 0;
+  bool alinhado = false;
+  float timerTouch = 0.1f;
+  float timerTouchAtual = 0;
+  float velocidadeQueda = 0;
+  float distanciaCorpo = 0;
+  Ref<GameObject> chaoObj;
+  float alturaCharacter = 0;
+  float alturaPelvis = 0;
+  bool grounded = false;
+  bool plataforma = false;
+  float margemExtra = 0;
+  bool vibrarChao = false;
+  vec3 velocidadePreQueda{0};
+  bool obstaculoFrente = false;
+  Ref<GameObject> frenteObj;
+  float frenteDistancia = 0;
+  vec3 frenteNormal{0};
+  bool percebeQueda = false;
+  Ref<GameObject> quedaObj;
+  float quedaDistancia = 0;
+  vec3 quedaNormal{0};
+  bool degrauFrente = false;
+  bool subidaFrente = false;
+  bool aprontando = false;
+  float tempoAnimacaoAtual = 0;
+  bool aplicouDegrau = false;
+  float tempoPronto = 0;
+
+  // ---- jump ----
+  int lado = 1;
+  vec3 forcaPularSimples{10000, 15000, 0};
+  vec2 timeAplicaForca{0, 0};
+  float airPinPower = 0.3f;
+  float normalPinPower = 0.9f;
+  bool pulando = false;
+  bool cancelaPulo = false;
+  bool modoAr = false;
+  bool caindo = false;
+  bool puppetEstavel = true;
+
+  // ---- physics step ----
+  float velocidadeAlinhaProfundidade = 1.5f;
+  float posicaoZPadrao = 0;
+  vec3 velocidadeAjuste{0};
+  vec3 chaoUltimaPos{0};
+  vec3 chaoVelo{0};
+  vec3 animationMovement{0};
+
+  // ---- found at start ----
+  Ref<Menus> menus;
+  Ref<CameraControl> cameraControl;
+  Ref<PoolingCentral> pool;
+  Ref<AudioSource> som;
+  Ref<GameObject> saidaObj;
+  Ref<Puppet> puppet;
+  Ref<BehaviourFall> fallBehaviour;
+  Ref<BehaviourPuppet> balanceBehaviour;
+  Ref<Animator> animator;
+  Ref<Rigidbody> corpo;  // the character body: the rigid body on the animator's object
+  Ref<CharacterAnim> characterAnim;
+  Ref<PlayerRagdoll1> playerRagdoll;
+  Ref<Rigidbody> pelvis, cabeca, maoDireita, maoEsquerda;
+  Ref<GameObject> posTesteQueda;
+  Ref<GameObject> lookAtHelper;
+  Ref<Pegador> pegadorDireito, pegadorEsquerdo;
+
+  static void Reflect(TypeBuilder<Controle>& t);
+
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void LateUpdate() override;
+
+  // Part of the run (Controle.cpp)
+  void PegouEstrela(int quanto);
+  void PegouEstrela(int quanto, vec3 posicao);
+  void GastouEstrelas(int quanto);
+  void PegouCheckpoint(vec3 posicao);
+  void MudarModeloPlayer(int qual);
+  void MensagemGeral(const std::string& mensagem);
+  void ArrumaUI(int icone);
+  void AtualizaUILevel();
+  void CompletaMapa();
+  void MenuFimFase();
+  void Reload();
+  void LoadProximoMapa();
+  void FinalizouJogo();
+  void MenuPause();
+  void BotaoContinuar();
+  void BotaoReiniciar();
+  void BotaoRepetirFase();
+  void BotaoProximaFase();
+  void BotaoMenu();
+  void BotaoEscolheMapa(int numero);
+  void BotaoJogarUltimoMapa();
+  void SetTimeScale(float quanto);
+  void AtivaTutorial1();
+  void DesativaTutorial();
+  void SomEstrela();
+  void AtualizaReferencia();
+
+  // Locomotion (ControleLocomocao.cpp)
+  void ControleJumperUpdate();
+
+  // Jump, fall and landing (ControlePulo.cpp)
+  void PularDireita();
+  void PularEsquerda();
+  void CancelaPulo();
+  void SubirDegrau();
+  void IniciarQueda();
+  void Aterrissar();
+  void Aprontar();
+  void ModoNormalPin();
+  void ModoArUnpinned();
+
+  // Physics step and reactions (ControleFisica.cpp)
+  void CorpoDescolou();
+  void CorpoBateBorracha(vec3 veloBate);
+  void PegadorAgarrou(GameObject& quem, GameObject& onde);
+  void PenduradoSubir();
+  void MorreAgua();
+  void ReiniciaMapa();
+  void PuppetLoseBalance();
+  void PuppetLoseBalanceFromPuppet();
+  void PuppetEndFalling();
+  void PuppetLevantar();
+  void PuppetEstavel();
+
+  // Pin weight of the puppet, 0 when there is none.
+  [[nodiscard]] float pinWeight() const;
+  void SetPinWeight(float w);
+
+ private:
+  Routine CompletaMapaTempo();
+  Routine FinalizouJogoTempo();
+  Routine ForcaPular();
+  Routine VoltaPinForca(float alvo);
+  Routine BorrachaAplica(vec3 velo);
+  Routine ReiniciaMapaTempo();
+  void Pular(float angulo, int novoLado);
+  void TeclasDesenvolvimento();
+  void AvancaRelogio(float dt);
+  void SetTrigger(const char* name);
+  void ResetTrigger(const char* name);
+  void SetFloat(const char* name, float v);
+  void Vibrar(int ms) const;
+  void MostraFade();
+  [[nodiscard]] vec3 PosicaoCorpo() const;
+  [[nodiscard]] vec3 PosicaoPelvis() const;
+  [[nodiscard]] vec3 VelocidadePelvis() const;
+  void MoveCorpo(vec3 destino);
+  [[nodiscard]] std::string Texto(const std::string& id) const;
+  [[nodiscard]] bool Idle() const;
+};
+
+[[nodiscard]] const char* EstadoNome(Controle::Estado e);
+
+}  // namespace hop
+
+HOP_ENUM(hop::Controle::ModoJogo, jumper, menu, finalizando)
+HOP_ENUM(hop::Controle::Estado, pronto, alinhando, correndo, pulando, caindo, levantando, subindo,
+         descendo, degrau, morto, comemorando, pendurado, renasce)

@@ -1,0 +1,182 @@
+// Physics-step and late work, contact reactions, death and respawn.
+#include <fmt/format.h>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/puppet/BehaviourFall.h"
+#include "platform/puppet/BehaviourPuppet.h"
+#include "platform/puppet/Puppet.h"
+#include "platform/ui/Text.h"
+#include "solo/Controle.h"
+#include "solo/ParteCorpo.h"
+#include "solo/PlayerRagdoll1.h"
+
+namespace hop {
+
+namespace {
+constexpr float kPlanoZ = 7.8f;
+constexpr float kMeiaFaixa = 0.6f;
+}  // namespace
+
+void Controle::FixedUpdate() {
+  if (!corpo) return;
+  const float dt = Time::fixedDeltaTime();
+
+  // 1. depth correction
+  if (modoJogo == ModoJogo::jumper &&
+      (estado == Estado::pronto || estado == Estado::correndo || estado == Estado::levantando) &&
+      lookAtHelper) {
+    velocidadeAjuste = vec3(0, 0, velocidadeAlinhaProfundidade * dt);
+    const vec3 p = corpo->position();
+    lookAtHelper->transform().LookAt(vec3(p.x, p.y, kPlanoZ));
+    velocidadeAjuste = lookAtHelper->transform().TransformDirection(velocidadeAjuste);
+    // The lane test compares the depth (z) with the depth reference.
+    const float z = corpo->transform().localPosition.z;
+    if (z > posicaoZPadrao + kMeiaFaixa || z < posicaoZPadrao - kMeiaFaixa)
+      MoveCorpo(p + velocidadeAjuste);
+  }
+
+  // 2. moving-platform carry
+  if (plataforma && chaoObj && estado != Estado::pulando) {
+    const vec3 chao = chaoObj->transform().position();
+    chaoVelo = chao - chaoUltimaPos;
+    chaoUltimaPos = chao;
+    if (debug1)
+      debug1->SetText(fmt::format("Plataforma velo x: {:.2f} y: {:.2f} mag: {:.2f}", chaoVelo.x,
+                                  chaoVelo.y, glm::length(chaoVelo)));
+    if (glm::length(chaoVelo) < 2) {
+      if (chaoVelo.y < 0) chaoVelo.y -= 0.02f;
+      if (debug1)
+        debug1->SetText(fmt::format("Plataforma APLICA velo x: {:.2f} y: {:.2f} mag: {:.2f}",
+                                    chaoVelo.x, chaoVelo.y, glm::length(chaoVelo)));
+      MoveCorpo(corpo->position() + chaoVelo);
+    }
+  }
+
+  // 3. step lift
+  if (estado == Estado::degrau && tempoAnimacaoAtual < 0.6f) {
+    MoveCorpo(corpo->position() + vec3(0, 0.01f, 0));
+    Log(" _/- DEGRAU VELO Extra anima: {}", tempoAnimacaoAtual);
+  }
+}
+
+void Controle::LateUpdate() {
+  if (!corpo) return;
+  if (modoAr)
+    corpo->transform().SetPosition(corpo->transform().position() +
+                                   VelocidadePelvis() * Time::deltaTime());
+  if (estado == Estado::degrau) {
+    Log(" / DEGRAU VELOCALC : ({}, {}, {})", animationMovement.x, animationMovement.y,
+        animationMovement.z);
+    MoveCorpo(corpo->position() + animationMovement);
+  }
+}
+
+void Controle::CorpoDescolou() {
+  const vec3 c = corpo->position();
+  const vec3 p = PosicaoPelvis();
+  Log("<color=yellow> <b> CORPO DESCOLOU !! Recuperar </b> </color> Char y: {} PelvY: {}", c.y,
+      p.y);
+  corpo->SetPosition(vec3(c.x, p.y, c.z));
+}
+
+void Controle::CorpoBateBorracha(vec3 /*veloBate*/) {
+  ParteCorpo* parte = pelvis ? pelvis->gameObject().GetComponent<ParteCorpo>() : nullptr;
+  if (parte && parte->tempoMinimo > 0) {
+    Log("NAO APLICA BORRACHA DUPLO !");
+    return;
+  }
+  if (parte) parte->tempoMinimo = 0.6f;
+  const vec3 v = velocidadePreQueda;
+  const float u = glm::clamp(3 * std::abs(v.y), 15.0f, 40.0f);
+  const vec3 velo(v.x, u, v.z);
+  if (pelvis) pelvis->SetVelocity(velo);
+  if (corpo) corpo->SetVelocity(velo);
+  Log("<color=green> <b> CORPO -> BORRACHA : VELO: </b> </color>  ({}, {}, {})", velo.x, velo.y,
+      velo.z);
+  StartRoutine(BorrachaAplica(velo));
+}
+
+Routine Controle::BorrachaAplica(vec3 velo) {
+  co_await NextFixedStep();
+  for (int i = 0; i < 3; ++i) {
+    if (pelvis) pelvis->SetVelocity(velo);
+    if (corpo) corpo->SetVelocity(velo);
+    co_await NextFixedStep();
+  }
+}
+
+void Controle::PegadorAgarrou(GameObject& quem, GameObject& onde) {
+  Log("Pegador Agarrou : {} em: {}", quem.name, onde.name);
+  if (balanceBehaviour) balanceBehaviour->SetEnabled(false);
+  if (fallBehaviour) fallBehaviour->SetEnabled(false);
+  estado = Estado::pendurado;
+  SetTrigger("Pendurado");
+}
+
+void Controle::PenduradoSubir() {
+  Log("Pendurado SUBIR");
+  SetTrigger("Climb");
+}
+
+void Controle::MorreAgua() {
+  if (playerRagdoll) playerRagdoll->AtivaModoAgua();
+  ReiniciaMapa();
+  ArrumaUI(-1000);
+}
+
+void Controle::ReiniciaMapa() {
+  if (modoJogo == ModoJogo::finalizando) return;
+  modoJogo = ModoJogo::finalizando;
+  Log("<b><<JUMPER>> MORREU -> REINICIAR MAPA dist corpo: </b>{}", distanciaCorpo);
+  StartRoutine(ReiniciaMapaTempo());
+  MensagemGeral(Random::Range(0, 3) == 2 ? "Ouch" : "Ooops");
+}
+
+Routine Controle::ReiniciaMapaTempo() {
+  estado = Estado::morto;
+  totalQuedas += 1;
+  SetTrigger("Morre");
+  co_await WaitSeconds(0.5f);
+  SetPinWeight(0.3f);
+  co_await WaitSeconds(0.4f);
+  MostraFade();
+  modoAr = false;
+  if (puppet) puppet->mode = PuppetMode::kinematic;
+  if (playerRagdoll) playerRagdoll->Ressuscitar();
+  modoJogo = ModoJogo::jumper;
+  Aprontar();
+}
+
+void Controle::PuppetLoseBalance() {
+  if (estado == Estado::morto) return;
+  estado = Estado::caindo;
+  ArrumaUI(-100);
+  ModoNormalPin();
+  puppetEstavel = false;
+}
+
+void Controle::PuppetLoseBalanceFromPuppet() {
+  PuppetLoseBalance();
+}
+
+void Controle::PuppetEndFalling() {
+  if (estado == Estado::morto) return;
+  estado = Estado::levantando;
+  ArrumaUI(100);
+  ModoNormalPin();
+  caindo = false;
+}
+
+void Controle::PuppetLevantar() {
+  PuppetEndFalling();
+}
+
+void Controle::PuppetEstavel() {
+  ArrumaUI(500);
+  cancelaPulo = false;
+  puppetEstavel = true;
+}
+
+}  // namespace hop

@@ -1,0 +1,264 @@
+// The per-frame locomotion step: sensing, falls and landings, turning and taps.
+#include <cmath>
+#include <limits>
+
+#include "menus/Menus.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/puppet/BehaviourFall.h"
+#include "platform/puppet/Puppet.h"
+#include "platform/ui/Text.h"
+#include "solo/Controle.h"
+
+namespace hop {
+namespace {
+
+constexpr float kSemLimite = std::numeric_limits<float>::infinity();
+const vec3 kBaixo(0, -1, 0);
+
+// Signed smallest difference from `de` to `para`, degrees in (-180, 180].
+float DiferencaAngulo(float de, float para) {
+  float d = std::fmod(para - de, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
+
+float LerpAngulo(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+
+}  // namespace
+
+void Controle::ControleJumperUpdate() {
+  if (!corpo) return;
+  const float dt = Time::deltaTime();
+  auto vy = [this] { return VelocidadePelvis().y; };
+  auto raio = [this](vec3 origem, vec3 direcao, float alcance, RaycastHit& hit) {
+    return Physics::Raycast(origem, direcao, hit, alcance, layerChao);
+  };
+
+  // 1. fall speed
+  velocidadeQueda = vy();
+  SetFloat("VelocidadeQueda", velocidadeQueda);
+
+  // 2. body separation
+  distanciaCorpo =
+      glm::distance(corpo->position(), pelvis ? pelvis->position() : corpo->position());
+  if (debug2) debug2->SetText("distanciaCorpo: " + std::to_string(distanciaCorpo));
+  if (distanciaCorpo > 3) CorpoDescolou();
+
+  // 3. ground rays
+  RaycastHit hit;
+  if (raio(PosicaoCorpo() + vec3(0, 1, 0), kBaixo, kSemLimite, hit)) {
+    chaoObj = &hit.gameObject();
+    alturaCharacter = hit.distance;
+  }
+  if (raio(PosicaoPelvis(), kBaixo, kSemLimite, hit)) {
+    chaoObj = &hit.gameObject();
+    alturaPelvis = hit.distance;
+  }
+
+  // 4. grounded
+  margemExtra = plataforma ? 0.4f : 0.0f;
+  grounded = plataforma = false;
+  if (alturaCharacter < 1.1f + margemExtra && alturaPelvis < 1.1f + margemExtra) {
+    if (vibrarChao) {
+      vibrarChao = false;
+      Vibrar(20);
+    }
+    modoAr = false;
+    grounded = true;
+    if (chaoObj && chaoObj->CompareTag("Movel")) plataforma = true;
+  }
+
+  // 5. rubber approach
+  if (!grounded && chaoObj && chaoObj->CompareTag("Borracha") && alturaPelvis > 2 &&
+      alturaPelvis <= 5)
+    velocidadePreQueda = VelocidadePelvis();
+
+  // 6. front and drop sensing
+  if (estado == Estado::pronto || estado == Estado::correndo) {
+    obstaculoFrente = false;
+    if (raio(PosicaoPelvis(), corpo->transform().forward(), 3, hit)) {
+      frenteObj = &hit.gameObject();
+      frenteDistancia = hit.distance;
+      frenteNormal = hit.normal;
+      if (hit.distance < 1.5f && (hit.normal.x == 1.0f || hit.normal.x == -1.0f)) {
+        obstaculoFrente = true;
+        percebeQueda = false;
+        if (estado == Estado::correndo) {
+          CancelaPulo();
+          Log("<< JUMP >> VISAO FRENTE cancela pulo : {} normal: ({}, {}, {})", frenteObj->name,
+              hit.normal.x, hit.normal.y, hit.normal.z);
+        }
+      }
+    }
+    if ((estado == Estado::pronto || estado == Estado::correndo) && posTesteQueda) {
+      const vec3 ponto = posTesteQueda->transform().position();
+      percebeQueda = false;
+      if (raio(ponto, kBaixo, kSemLimite, hit)) {
+        quedaObj = &hit.gameObject();
+        quedaDistancia = hit.distance;
+        quedaNormal = hit.normal;
+        if (hit.distance > 2 || quedaObj->CompareTag("Pular")) {
+          RaycastHit fundo;
+          const bool acertou = raio(ponto + vec3(0, -1, 0), kBaixo, kSemLimite, fundo);
+          if ((!acertou || fundo.distance >= 2) && !obstaculoFrente) percebeQueda = true;
+        }
+        degrauFrente = subidaFrente = false;
+        RaycastHit degrau;
+        if (!raio(ponto + vec3(0, 1, 0), kBaixo, kSemLimite, degrau)) {
+          percebeQueda = false;
+        } else if (degrau.distance < 1.2f) {
+          if (degrau.normal.x != 0)
+            subidaFrente = true;
+          else
+            degrauFrente = true;
+          percebeQueda = false;
+        }
+      }
+    }
+  }
+
+  // 7. falls and landings
+  bool testaPouso = false;
+  bool pulaPara8 = false;
+  if (estado == Estado::caindo) {
+    testaPouso = true;
+  } else if (estado == Estado::morto) {
+    pulaPara8 = true;
+  } else {
+    if (!grounded && alturaPelvis > 4 && vy() <= -3) {
+      Log("<color=blue> << PULANDO - QUEDA >> PLEVIS alturaPelvis : {} Veloy: {} Altura Char: "
+          "{}</color>",
+          alturaPelvis, vy(), alturaCharacter);
+      IniciarQueda();
+    }
+    testaPouso = estado == Estado::pulando || estado == Estado::caindo;
+  }
+  if (testaPouso && !pulaPara8 && alturaPelvis < 2 && vy() <= -0.5f && modoAr) Aterrissar();
+
+  // 8. sliding off
+  if ((estado == Estado::pronto || estado == Estado::alinhando || estado == Estado::levantando) &&
+      !grounded && alturaPelvis > 2 && vy() < -1) {
+    Log("<color=red> << CAIR - QUEDA >> AlturaPelvis : {} Veloy: {} Altura Char: {}</color>",
+        alturaPelvis, vy(), alturaCharacter);
+    IniciarQueda();
+  }
+
+  // 9. ready again
+  if (aprontando && grounded && Idle()) {
+    ArrumaUI(500);
+    if (estado == Estado::morto) {
+      estado = Estado::pronto;
+      ModoNormalPin();
+    }
+    aprontando = false;
+    estado = Estado::pronto;
+    if (puppet) puppet->mode = PuppetMode::active;
+  }
+
+  // 10. turning; 11. step climb progress; 12. got up; 13. fallen and still
+  enum class Proximo { passo11, passo13, passo14, passo15 } proximo = Proximo::passo11;
+  if (Idle()) {
+    const vec3 euler = corpo->transform().eulerAngles();
+    anguloDiferenca = DiferencaAngulo(euler.y, anguloOlhar);
+    if (std::abs(anguloDiferenca) > 5) {
+      estado = Estado::alinhando;
+      const float t = glm::min(turnSpeed * dt, 1.0f);
+      // Component-wise on the angles as the transform reports them (0..360); pitch and roll
+      // head for whichever of 0 and 360 is nearer, so a tiny tilt never spins the body round.
+      const vec3 alvo(LerpAngulo(euler.x, euler.x > 180 ? 360 : 0, t),
+                      LerpAngulo(euler.y, anguloOlhar, t),
+                      LerpAngulo(euler.z, euler.z > 180 ? 360 : 0, t));
+      corpo->transform().SetRotation(EulerDegrees(alvo));
+      alinhado = false;
+      timerAlinhado = 0;
+    } else {
+      timerAlinhado += dt;
+      if (timerAlinhado >= 0.1f) {
+        alinhado = true;
+        if (estado == Estado::alinhando) {
+          estado = Estado::pronto;
+          proximo = Proximo::passo13;
+        }
+      }
+    }
+  }
+  if (proximo == Proximo::passo11) {
+    if (estado == Estado::degrau && animator && !animator->IsInTransition(0)) {
+      const AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
+      if (info.IsName("Degrau")) {
+        tempoAnimacaoAtual = info.normalizedTime;
+        if (debug2)
+          debug2->SetText("APLICANDO FORCA Degrau: " + std::to_string(tempoAnimacaoAtual));
+        aplicouDegrau = true;
+      } else {
+        tempoAnimacaoAtual = 0;
+        if (aplicouDegrau) {
+          Log("<< DEGRAU >> cancela - outra anima nao Degrau");
+          estado = Estado::pronto;
+          aplicouDegrau = false;
+          proximo = Proximo::passo13;
+        }
+      }
+    }
+  }
+  if (proximo == Proximo::passo11) {
+    if (estado == Estado::levantando && animator && !animator->IsInTransition(0) && Idle()) {
+      estado = Estado::pronto;
+      proximo = Proximo::passo14;
+    } else {
+      proximo = Proximo::passo13;
+    }
+  }
+  if (proximo == Proximo::passo13) {
+    if (estado == Estado::caindo && grounded && !(fallBehaviour && fallBehaviour->enabled) &&
+        !aprontando)
+      Aprontar();
+    const bool depoisDePulando = static_cast<int>(estado) > static_cast<int>(Estado::pulando);
+    proximo =
+        (estado == Estado::alinhando || depoisDePulando) ? Proximo::passo15 : Proximo::passo14;
+  }
+
+  // 14. tap
+  if (proximo == Proximo::passo14 && Input::GetMouseButtonDown(0) && timerTouchAtual <= 0) {
+    timerTouchAtual = timerTouch;
+    const vec2 onde = Input::mousePosition();
+    if (menus) menus->MostraClick(onde);
+    switch (estado) {
+      case Estado::pulando:
+        if (tempoAnimacaoAtual <= 0.2f) CancelaPulo();
+        break;
+      case Estado::correndo:
+        CancelaPulo();
+        break;
+      case Estado::pronto:
+        if (onde.x > static_cast<float>(Input::screenSize().x / 2))
+          PularDireita();
+        else
+          PularEsquerda();
+        break;
+      default:
+        break;
+    }
+    if (tutorialAtivo == 1 && ++tutorialClicks >= 2) DesativaTutorial();
+  }
+
+  // 15. ready-time checkpoint
+  if (estado == Estado::pronto && !plataforma) {
+    tempoPronto += dt;
+    if (tempoPronto > 1) {
+      posicaoCheckPoint = PosicaoCorpo();
+      tempoPronto = 0;
+    }
+  } else {
+    tempoPronto = 0;
+  }
+}
+
+}  // namespace hop

@@ -1,0 +1,68 @@
+#pragma once
+// A throwaway assets/ folder with tiny map scenes (a controller and its InfoSave, no body),
+// the real catalogue and texts, and a fresh in-memory store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/prefs/PrefStore.h"
+#include "solo/Controle.h"
+#include "state/Mapas.h"
+
+namespace hop::test {
+
+struct SoloFixture : ::testing::Test {
+  std::filesystem::path root = std::filesystem::temp_directory_path() /
+                               ("hop-solo-" + std::to_string(::getpid()) + "-" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::unique_ptr<Engine> engine;
+
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    const fs::path real = fs::path(HOP_SOURCE_DIR) / "assets";
+    fs::create_directories(root / "scenes");
+    fs::copy(real / "catalogues", root / "catalogues", fs::copy_options::recursive);
+    fs::copy(real / "Languages", root / "Languages", fs::copy_options::recursive);
+    Write(
+        "scenes/build.json",
+        R"({"scenes": ["scenes/s0.json", "scenes/m1.json", "scenes/m2.json", "scenes/m3.json"]})");
+    Write("scenes/s0.json", R"({"objects": []})");
+    for (int i = 1; i <= 3; ++i)
+      Write(
+          "scenes/m" + std::to_string(i) + ".json",
+          R"({"objects": [{"name": "Controle", "components": [{"type": "Controle"}, {"type": "InfoSave"}]}]})");
+    Assets::SetRoot(root.string());
+    PlayerPrefs::OpenInMemory();
+    engine = std::make_unique<Engine>();
+    ASSERT_TRUE(engine->LoadBuild());
+  }
+  void TearDown() override {
+    engine.reset();
+    PlayerPrefs::Close();
+    Assets::SetRoot(std::string(HOP_SOURCE_DIR) + "/assets");
+    std::filesystem::remove_all(root);
+  }
+  void Write(const std::string& path, const std::string& text) const {
+    std::ofstream(root / path) << text;
+  }
+
+  // Loads map `n` and runs its first frame (the controller starts).
+  Controle& Mapa(int n) {
+    EXPECT_TRUE(engine->LoadSceneNow(n));
+    engine->Frame(1.0f / 60);
+    Controle* c = engine->FindObjectOfType<Controle>();
+    EXPECT_NE(c, nullptr);
+    return *c;
+  }
+  void RunSeconds(float s, float fps = 60) {
+    engine->RunFrames(static_cast<int>(s * fps + 0.5f), fps);
+  }
+  [[nodiscard]] static const MapaInfo& Entrada(int mapa) {
+    return Mapas::Compartilhado()->mapas.at(mapa - 1);
+  }
+};
+
+}  // namespace hop::test
