@@ -37,8 +37,16 @@ LAYER_AGUA = 4
 TIPOS = {
     "InfoSave", "AudioSource", "PoolingCentral", "PoolObjs", "MeshRenderer", "Camera", "Light",
     "ParticleSystem", "BoxCollider", "CameraControl", "PlatBasic", "RotarSimples", "Giratorio",
-    "Menus",
+    "Menus", "Controle", "ItemPegavel",
 }
+
+# The character templates: template n (n >= 1) is catalogue entry n - 1; template 0 is the
+# first character again.
+PERSONAGENS = ["Bolota", "Bolota", "Pipoca", "Faisca", "Trovao", "Cometa", "Tornado"]
+MODELOS = [f"templates/characters/{p}.json" for p in PERSONAGENS]
+
+# The controller's jump: the impulse window in normalized time of the "Jump" state.
+TIME_APLICA_FORCA = (0.18, 0.26)
 
 
 def tem(tipo):
@@ -367,9 +375,11 @@ class Mapa:
                       "components": mesh("box", (0.9, 0.6, 0.05), (0.95, 0.3, 0.3), look="outline")}]}
         objetos.append(saida)
 
-        # The player's start: the controller puts the chosen character here.
+        # The player's start, a character the controller replaces by the chosen one.
         jogador = {"name": "Player", "tag": "Player", "position": vec(ix, iy, PLANO_Z),
                    "rotation": [0, 90, 0]}
+        if tem("Controle"):
+            jogador["template"] = MODELOS[1]
         objetos.append(jogador)
 
         # The camera follows the pelvis from in front of the run, a little above it, kept
@@ -417,16 +427,27 @@ class Mapa:
             controle["components"].append({"type": "InfoSave", "mapas": "catalogues/mapas.json"})
         if tem("AudioSource"):
             controle["components"].append({"type": "AudioSource"})
+        if tem("Controle"):
+            controle["components"].append({
+                "type": "Controle", "player": "Player", "modelos": MODELOS,
+                "somEstrelas": ["star_1", "star_2", "star_3"],
+                "layerChao": 1 << LAYER_CHAO,
+                "timeAplicaForca": vec(*TIME_APLICA_FORCA)})
         objetos.append(controle)
 
         return {"objects": objetos}
 
 
 # ---------------------------------------------------------------------------------------
-# The six maps. Distances: a running jump clears GAP metres of pit at the same height;
-# steps are DEGRAU high; every pit is open down to the deadly volume unless it holds water.
+# The six maps. Measures of the character (templates/characters): the drop-test point is
+# 0.8 m ahead of the body and about 0.95 m up, the pelvis about 0.9 m up. So a running jump
+# starts 0.8 m before an edge and clears GAP metres of pit at the same height; a step must be
+# taller than 0.75 m (seen by the step ray) and lower than the pelvis (or it is a wall);
+# a pit is only seen as a drop when it is at least 3 m deeper than that point. Slabs float
+# (islands), so that a path can turn back below itself; columns reach down into the mist.
 GAP = 2.2
-DEGRAU = 0.6
+DEGRAU = 0.82
+LAJE = 1.2  # thickness of a floating slab
 
 
 def mapa1():
@@ -434,125 +455,130 @@ def mapa1():
     m = Mapa(1, "Primeiros Pulos", "prado")
     m.coluna(-4, 3, 0)
     m.comeco(0, 0)
-    m.estrela(3 + GAP / 2, 1.4)
+    m.estrela(3 + GAP / 2, 1.6)
     m.coluna(3 + GAP, 9, 0)
-    m.estrela(9 + GAP / 2, 1.2)
-    m.coluna(9 + GAP, 18, -0.8)
-    m.degrau(14.5, 18, -0.8, DEGRAU)
-    m.estrela(13.2, 0.0)
-    m.fim(16.5, -0.8 + DEGRAU)
+    m.estrela(9 + GAP / 2, 1.4)
+    m.coluna(9 + GAP, 19, -0.5)
+    m.degrau(15, 19, -0.5, DEGRAU)
+    m.estrela(13.5, 0.4)
+    m.fim(17, -0.5 + DEGRAU)
     return m
 
 
 def mapa2():
-    """A jump pad over spikes, a checkpoint, a turn back and down."""
+    """A jump pad over spikes, a checkpoint, then down and back to the left."""
     m = Mapa(2, "Trampolim", "praia")
-    m.coluna(-4, 3, 4)
-    m.comeco(0, 4)
-    m.estrela(3 + GAP / 2, 5.3)
-    # landing, then the pad and the spikes behind it
-    m.coluna(3 + GAP, 9, 4)
-    m.pular(9, 10, 4)
-    m.coluna(10, 17, 4)
-    m.espinhos(10, 12, 4)
-    m.estrela(11, 5.6)
-    m.checkpoint(15, 4.7)
-    # back to the left, one level down
-    m.parede(17, 18, 4, 3)
-    m.coluna(4, 12, 0, nome="Patamar")
-    m.estrela(8, 0.7)
-    m.coluna(-2, 4 - GAP, -1)
-    m.fim(-0.5, -1)
+    # top island: pad, spikes, the edge
+    m.coluna(-6, -1.5, 8, base=8 - LAJE, nome="Ilha")
+    m.pular(-1.5, -0.5, 8)
+    m.coluna(-0.5, 7, 8, base=8 - LAJE, nome="Ilha")
+    m.espinhos(-0.5, 1.3, 8)
+    m.comeco(-4.5, 8)
+    m.estrela(0.4, 9.8)
+    # the middle island below it, reaching further right
+    m.estrela(8.2, 6.5)
+    m.coluna(1, 13, 3, base=3 - LAJE, nome="Ilha")
+    m.checkpoint(11, 3.7)
+    # back to the left, down to the bottom island and the exit
+    m.coluna(-9, 3, -2, nome="Chao")
+    m.estrela(-1, -1.2)
+    m.fim(-5.5, -2)
     return m
 
 
 def mapa3():
-    """Water under the gaps and an elevator up to the exit."""
+    """Water under the gaps, then a lift up to the exit above."""
     m = Mapa(3, "Lagoa", "bosque")
     m.coluna(-4, 3, 0)
     m.comeco(0, 0)
-    m.agua(3, 3 + GAP, -3, -7)
-    m.estrela(3 + GAP / 2, 1.3)
-    m.coluna(3 + GAP, 8, 0)
-    m.checkpoint(6.5, 0.7)
-    m.agua(8, 8 + GAP + 0.3, -3, -7)
-    m.coluna(8 + GAP + 0.3, 14, -0.5)
-    m.estrela(12, 0.2)
-    # the elevator rises past the high ledge on the right
-    m.elevador(14.2, 17, -0.5, 7.5, 1.0)
-    m.coluna(17.2, 24, 6.0, nome="Alto")
-    m.estrela(20, 6.7)
-    m.fim(22.5, 6.0)
+    m.agua(3, 3 + GAP, -3.2, -7)
+    m.estrela(3 + GAP / 2, 1.6)
+    m.coluna(3 + GAP, 9, 0)
+    m.checkpoint(7.5, 0.7)
+    m.agua(9, 9 + GAP + 0.2, -3.2, -7)
+    m.estrela(9 + GAP / 2 + 0.1, 1.6)
+    # the lift's shaft at the right end of the low ground, under the high slab
+    x0 = 9 + GAP + 0.2
+    m.coluna(x0, 21, 0)
+    m.parede(21, 22, 0, 9)
+    m.elevador(17.6, 20.9, 0, 7.2, 1.0)
+    m.coluna(11.5, 17.4, 5.2, base=5.2 - LAJE, nome="Alto")
+    m.estrela(14, 5.9)
+    m.fim(12.8, 5.2)
     return m
 
 
 def mapa4():
-    """Rubber pads throw the character up to the next ledge; spikes guard the way."""
+    """A rubber pad throws the character up to the high ground; spikes and a pad there."""
     m = Mapa(4, "Borracha", "doce")
     m.coluna(-4, 3, 0)
     m.comeco(0, 0)
-    m.estrela(3 + GAP / 2, 1.3)
-    m.coluna(3 + GAP, 8, 0)
-    # drop into the rubber pit: thrown up onto the high ledge on the right
-    m.borracha(8, 13, -4)
-    m.estrela(10.5, 4)
-    m.coluna(13, 20, 5)
-    m.checkpoint(17, 5.7)
-    m.espinhos(15, 16, 5)
-    m.pular(14, 15, 5)
-    m.estrela(15.5, 6.6)
-    m.coluna(20 + GAP, 27, 5)
-    m.fim(25, 5)
+    m.estrela(3 + GAP / 2, 1.6)
+    m.coluna(3 + GAP, 9, 0)
+    # across the pit onto the rubber, thrown up and to the right
+    m.borracha(9 + GAP, 13.5, -0.3)
+    m.estrela(13, 5)
+    m.coluna(15, 26, 6.5)
+    m.checkpoint(22, 7.2)
+    m.pular(23.5, 24.5, 6.5)
+    m.coluna(24.5, 31, 6.5)
+    m.espinhos(24.5, 26.3, 6.5)
+    m.estrela(25.4, 8.3)
+    m.fim(29, 6.5)
     return m
 
 
 def mapa5():
-    """A bar to hang from over water, an elevator, spikes."""
+    """A bar to hang from over the water, then a lift and spikes."""
     m = Mapa(5, "Cipo", "poente")
     m.coluna(-4, 3, 0)
     m.comeco(0, 0)
-    m.estrela(3 + GAP / 2, 1.3)
-    m.coluna(3 + GAP, 8, 0)
-    m.checkpoint(6.5, 0.7)
+    m.estrela(3 + GAP / 2, 1.6)
+    m.coluna(3 + GAP, 9, 0)
+    m.checkpoint(7.5, 0.7)
     # the bar hangs over a long pool; let go over the far shore
-    m.agua(8, 13, -3, -7)
-    m.barra(9.2, 11.0, 1.9)
-    m.estrela(10.5, 1.2)
-    m.coluna(12, 17, -1.5)
-    m.elevador(17.2, 20, -1.5, 6.5, 1.0)
-    m.coluna(20.2, 26, 5)
-    m.espinhos(22, 23, 5)
-    m.pular(21, 22, 5)
-    m.estrela(23, 6.5)
-    m.fim(25, 5)
+    m.agua(9, 13, -3.2, -7)
+    m.barra(10.2, 12, 2.3)
+    m.estrela(11, 1.4)
+    x0 = 13
+    m.coluna(x0, 23, -1)
+    m.parede(23, 24, -1, 9)
+    m.elevador(19.6, 22.9, -1, 6.2, 1.0)
+    m.coluna(12.5, 19.4, 4.2, base=4.2 - LAJE, nome="Alto")
+    m.pular(17, 18, 4.2)
+    m.espinhos(15.2, 17, 4.2)
+    m.estrela(16.1, 6)
+    m.fim(13.5, 4.2)
     return m
 
 
 def mapa6():
-    """Everything: jumps, pad, water, rubber, elevator, bar, steps; a windmill turns."""
+    """Everything: jumps, a pad over spikes, water, rubber, a step, a bar, a lift."""
     m = Mapa(6, "Grande Final", "gelo")
     m.coluna(-4, 3, 0)
     m.comeco(0, 0)
-    m.estrela(3 + GAP / 2, 1.3)
-    m.agua(3, 3 + GAP, -3, -7)
+    m.agua(3, 3 + GAP, -3.2, -7)
+    m.estrela(3 + GAP / 2, 1.6)
     m.coluna(3 + GAP, 9, 0)
     m.pular(9, 10, 0)
     m.coluna(10, 16, 0)
-    m.espinhos(10, 12, 0)
-    m.checkpoint(14, 0.7)
-    m.borracha(16, 21, -4)
-    m.estrela(18.5, 4)
-    m.coluna(21, 27, 5)
-    m.degrau(24, 27, 5, DEGRAU)
-    m.coluna(27 + GAP, 31, 5 + DEGRAU)
-    m.barra(32.2, 34, 7.5)
-    m.agua(31, 36, 2, -2)
-    m.coluna(35, 40, 4)
-    m.estrela(38, 4.7)
-    m.elevador(40.2, 43, 4, 11, 1.0)
-    m.coluna(43.2, 50, 10)
-    m.fim(47, 10)
-    m.moinho(20, 9, 4, 40, (0.95, 0.95, 1.0))
+    m.espinhos(10, 11.8, 0)
+    m.checkpoint(14.5, 0.7)
+    m.borracha(16 + GAP, 20.5, -0.3)
+    m.estrela(20, 5)
+    m.coluna(22, 30, 6.5)
+    m.degrau(27, 30, 6.5, DEGRAU)
+    m.coluna(30, 33, 6.5 + DEGRAU)
+    m.barra(34.2, 36, 6.5 + DEGRAU + 2.3)
+    m.agua(33, 37, 6.5 + DEGRAU - 3.2, 0)
+    m.checkpoint(38.5, 6.7)
+    m.coluna(37, 47, 6)
+    m.parede(47, 48, 6, 9)
+    m.elevador(43.6, 46.9, 6, 13.2, 1.0)
+    m.coluna(37.5, 43.4, 11.2, base=11.2 - LAJE, nome="Alto")
+    m.estrela(40, 11.9)
+    m.fim(39, 11.2)
+    m.moinho(26, 14, 4, 40, (0.95, 0.95, 1.0))
     return m
 
 
