@@ -45,6 +45,17 @@ TIPOS = {
 PERSONAGENS = ["Bolota", "Bolota", "Pipoca", "Faisca", "Trovao", "Cometa", "Tornado"]
 MODELOS = [f"templates/characters/{p}.json" for p in PERSONAGENS]
 
+
+def no_repositorio(caminho):
+    """True when the asset is committed: a map names only templates that ship with it."""
+    r = subprocess.run(["git", "-C", RAIZ, "ls-files", "--error-unmatch",
+                        os.path.join("assets", caminho)], capture_output=True)
+    return r.returncode == 0
+
+
+def modelos():
+    return MODELOS if all(no_repositorio(m) for m in MODELOS) else []
+
 # The controller's jump: the impulse window in normalized time of the "Jump" state.
 TIME_APLICA_FORCA = (0.18, 0.26)
 
@@ -378,8 +389,8 @@ class Mapa:
         # The player's start, a character the controller replaces by the chosen one.
         jogador = {"name": "Player", "tag": "Player", "position": vec(ix, iy, PLANO_Z),
                    "rotation": [0, 90, 0]}
-        if tem("Controle"):
-            jogador["template"] = MODELOS[1]
+        if tem("Controle") and modelos():
+            jogador["template"] = modelos()[1]
         objetos.append(jogador)
 
         # The camera follows the pelvis from in front of the run, a little above it, kept
@@ -429,7 +440,7 @@ class Mapa:
             controle["components"].append({"type": "AudioSource"})
         if tem("Controle"):
             controle["components"].append({
-                "type": "Controle", "player": "Player", "modelos": MODELOS,
+                "type": "Controle", "player": "Player", "modelos": modelos(),
                 "somEstrelas": ["star_1", "star_2", "star_3"],
                 "layerChao": 1 << LAYER_CHAO,
                 "timeAplicaForca": vec(*TIME_APLICA_FORCA)})
