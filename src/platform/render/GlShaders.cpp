@@ -100,9 +100,9 @@ void main() {
   } else {
     float diffuse = max(ndl, 0.0) * shadow;
     vec3 h = normalize(uLightDir + v);
-    float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.14 * step(0.0, ndl) * shadow;
+    float shine = pow(max(dot(n, h), 0.0), 40.0) * 0.14 * step(0.0, ndl) * shadow;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.10;
-    light = albedo * (ambient + uLightColor * diffuse) + uLightColor * spec + uSky * rim;
+    light = albedo * (ambient + uLightColor * diffuse) + uLightColor * shine + uSky * rim;
   }
   outColor = vec4(Fog(sqrt(light), vWorld), base.a);
 }
