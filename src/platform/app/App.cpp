@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Vibration.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/render/CacheFolder.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 
@@ -40,8 +41,10 @@ bool LoadFirstScene(Engine& engine, const AppOptions& o) {
 int RunApp(const AppOptions& o) {
   Random::Seed(o.seed.value_or(static_cast<unsigned long long>(
       std::chrono::steady_clock::now().time_since_epoch().count())));
-  PlayerPrefs::Open(DataFolder(
-      o.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(o.dataDir)));
+  const auto dataFolder =
+      DataFolder(o.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(o.dataDir));
+  PlayerPrefs::Open(dataFolder);
+  SetCacheDataFolder(dataFolder);
   Application::SetSystemLanguage(o.lang.empty() ? PreferredLanguage()
                                                 : Application::LanguageFromCode(o.lang));
 
