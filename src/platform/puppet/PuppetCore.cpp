@@ -49,11 +49,18 @@ void PuppetCore::Fire(const std::function<void()>& event) const {
 }
 
 float PuppetCore::KnockDistance() const {
-  // Linear in the pin weight through the two measured points, never tighter than at pin 1.
-  const float w = std::clamp(rig_.EffectivePinWeight(), 0.0f, 1.0f);
+  // Linear in the game's pin weight through the two measured points, never tighter than at
+  // pin 1 (a blow that weakens the pins for a moment does not widen it).
+  const float w = rig_.state() == RigState::alive ? rig_.pinWeight() : 0.0f;
   const float slope = (balance.knockDistanceLoose - balance.knockDistanceFirm) / 0.6f;
   const float d = balance.knockDistanceFirm + (0.9f - w) * slope;
   return std::max(d, balance.knockDistanceFirm - 0.1f * slope) * rig_.scale();
+}
+
+float PuppetCore::KnockOffset(int muscle) const {
+  // Lagging up or down behind a bouncing run or a landing is no knock: height counts half.
+  const glm::vec3 d = rig_.BodyTransform(muscle).position - rig_.TargetTransform(muscle).position;
+  return glm::length(glm::vec3(d.x, 0.5f * d.y, d.z));
 }
 
 bool PuppetCore::Resting(float speedLimit, float dt, float& timer) const {
@@ -98,14 +105,14 @@ void PuppetCore::UpdateFall(float dt) {
 }
 
 void PuppetCore::UpdateBalance(const JointPose& animated, float dt, JointPose& target) {
-  (void)animated;
   const glm::vec3 pelvis = rig_.BodyTransform(MuscleIndex(Muscle::pelvis)).position;
   switch (phase_) {
     case BalancePhase::balanced: {
-      rig_.SetBehaviourWeights(1.0f, 1.0f);
+      impactPins_ = std::min(1.0f, impactPins_ + dt / balance.impactRegainTime);
+      rig_.SetBehaviourWeights(impactPins_, 1.0f);
       const float limit = KnockDistance();
       bool far = false;
-      for (Muscle m : kTorsoMuscles) far = far || rig_.TargetDistance(MuscleIndex(m)) > limit;
+      for (Muscle m : kTorsoMuscles) far = far || KnockOffset(MuscleIndex(m)) > limit;
       knockCount_ = far ? knockCount_ + 1 : 0;
       if (knockCount_ < balance.knockSteps) return;
       // Unpinning is a decision: pins left on would haul the body straight back up.
@@ -133,20 +140,27 @@ void PuppetCore::UpdateBalance(const JointPose& animated, float dt, JointPose& t
       phaseTime_ += dt;
       const float t = phaseTime_;
       rig_.SetBehaviourWeights(std::min(1.0f, t / balance.pinRampTime), 1.0f);
-      const float crouchEnd = balance.pinRampTime + balance.crouchTime;
-      const float standEnd = crouchEnd + balance.standTime;
       Pose pose = snapshot_;
-      if (t >= standEnd) {
-        phase_ = BalancePhase::balanced;
-        knockCount_ = 0;
+      if (animatedGetUp_) {
+        if (t >= balance.maxGetUpTime) {
+          Regain();
+          return;
+        }
+        pose = Blend(snapshot_, ToPose(animated, rig_.scale()), Smooth(t / balance.blendTime));
+      } else {
+        const float crouchEnd = balance.pinRampTime + balance.crouchTime;
+        const float standEnd = crouchEnd + balance.standTime;
+        if (t >= standEnd) {
+          placement_ = standRoot_;
+          Regain();
+          return;
+        }
+        if (t > crouchEnd) {
+          pose = Blend(crouch_, stand_, Smooth((t - crouchEnd) / balance.standTime));
+        } else if (t > balance.pinRampTime) {
+          pose = Blend(snapshot_, crouch_, Smooth((t - balance.pinRampTime) / balance.crouchTime));
+        }
         placement_ = standRoot_;
-        Fire(events.regainBalance);
-        return;
-      }
-      if (t > crouchEnd) {
-        pose = Blend(crouch_, stand_, Smooth((t - crouchEnd) / balance.standTime));
-      } else if (t > balance.pinRampTime) {
-        pose = Blend(snapshot_, crouch_, Smooth((t - balance.pinRampTime) / balance.crouchTime));
       }
       target = Skeleton().Solve(pose, {}, rig_.scale());
       // Never ask a body part to go below the ground.
@@ -154,10 +168,28 @@ void PuppetCore::UpdateBalance(const JointPose& animated, float dt, JointPose& t
       if (under > 0.0f) {
         for (JointTransform& bone : target) bone.position.y += under;
       }
-      placement_ = standRoot_;
       return;
     }
   }
+}
+
+void PuppetCore::Regain() {
+  phase_ = BalancePhase::balanced;
+  impactPins_ = 1.0f;
+  animatedGetUp_ = false;
+  knockCount_ = 0;
+  Fire(events.regainBalance);
+}
+
+void PuppetCore::Impact(float impulse) {
+  if (!balanceEnabled_ || falling_ || phase_ != BalancePhase::balanced) return;
+  const float s = rig_.scale();
+  const float resistance = balance.impactResistance * s * s * s;
+  impactPins_ = std::clamp(std::min(impactPins_, 1.0f - impulse / resistance), 0.0f, 1.0f);
+}
+
+void PuppetCore::FinishGetUp() {
+  if (phase_ == BalancePhase::gettingUp && animatedGetUp_) Regain();
 }
 
 void PuppetCore::StartGetUp() {
@@ -170,15 +202,22 @@ void PuppetCore::StartGetUp() {
   // toward its head; a body already upright keeps its own facing.
   const glm::vec3 forward = pelvis.rotation * glm::vec3(0, 0, 1);
   const glm::vec3 up = pelvis.rotation * glm::vec3(0, 1, 0);
+  const bool prone = forward.y < 0.0f;
   glm::vec3 facing(up.x, 0.0f, up.z);
   if (glm::length(facing) < 0.3f) {
     facing = glm::vec3(forward.x, 0.0f, forward.z);
-  } else if (forward.y >= 0.0f) {
+  } else if (!prone) {
     facing = -facing;
   }
   if (glm::length(facing) < 1e-4f) facing = glm::vec3(0, 0, 1);
   facing = glm::normalize(facing);
   const glm::quat yaw = YawRotation(YawOf(facing));
+
+  phase_ = BalancePhase::gettingUp;
+  phaseTime_ = 0.0f;
+  rig_.SetBehaviourWeights(0.0f, 1.0f);
+  animatedGetUp_ = playGetUp && playGetUp(GetUpStart{prone, pelvis, groundY_, yaw});
+  if (animatedGetUp_) return;
 
   const Pose crouch = CrouchPose(s);
   const float feetAhead = Skeleton().Solve(crouch, {}, s)[BoneIndex(Bone::footL)].position.z;
@@ -186,10 +225,6 @@ void PuppetCore::StartGetUp() {
   standRoot_ = {crouchRoot.position + facing * feetAhead, yaw};
   crouch_ = Rebase(crouch, crouchRoot, s);
   stand_ = Rebase(Pose(), standRoot_, s);
-
-  phase_ = BalancePhase::gettingUp;
-  phaseTime_ = 0.0f;
-  rig_.SetBehaviourWeights(0.0f, 1.0f);
 }
 
 void PuppetCore::ActivateFall() {
@@ -197,6 +232,7 @@ void PuppetCore::ActivateFall() {
   falling_ = true;
   phaseTime_ = restTimer_ = 0.0f;
   phase_ = BalancePhase::balanced;
+  animatedGetUp_ = false;
   knockCount_ = 0;
   rig_.SetBehaviourWeights(0.0f, fall.muscleWeight);
 }
@@ -206,6 +242,7 @@ void PuppetCore::SetBalanceEnabled(bool enabled) {
   balanceEnabled_ = enabled;
   if (enabled) return;
   phase_ = BalancePhase::balanced;
+  animatedGetUp_ = false;
   knockCount_ = 0;
   if (!falling_) rig_.SetBehaviourWeights(1.0f, 1.0f);
 }

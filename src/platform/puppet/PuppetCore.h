@@ -19,6 +19,14 @@ struct PuppetEvents {
   std::function<void()> loseBalance, getUp, regainBalance, endFall;
 };
 
+// What a get-up animation needs to know to start where the body lies.
+struct GetUpStart {
+  bool prone = false;            // lying on its front
+  JointTransform pelvis;         // the lying pelvis body, world space
+  float groundY = 0.0f;          // the ground under it
+  glm::quat facing{1, 0, 0, 0};  // the way the character will face once up (about y)
+};
+
 struct BalanceSettings {
   float knockDistanceFirm = 0.15f;    // at pin weight 0.9, metres at size 1
   float knockDistanceLoose = 0.30f;   // at pin weight 0.3
@@ -27,8 +35,12 @@ struct BalanceSettings {
   float restTime = 0.5f;              // seconds at rest before getting up
   float unpinnedMuscleWeight = 0.3f;  // muscle factor while lying
   float pinRampTime = 0.3f;           // get-up phases, seconds
-  float crouchTime = 1.2f;
+  float crouchTime = 1.2f;            // built-in get-up: snapshot to crouch, crouch to stand
   float standTime = 0.8f;
+  float blendTime = 0.6f;           // animated get-up: snapshot to the animation
+  float impactResistance = 200.0f;  // N*s of a blow that lets the pins go entirely (size 1)
+  float impactRegainTime = 0.6f;    // s for the pins to come back after a blow
+  float maxGetUpTime = 6.0f;        // an animated get-up ends by itself after this
 };
 
 struct FallSettings {
@@ -54,6 +66,15 @@ class PuppetCore {
   // the ground and the facing (rotation about y). Empty while the animation leads.
   [[nodiscard]] std::optional<JointTransform> CharacterPlacement() const { return placement_; }
 
+  // A blow of `impulse` N*s to the body (not the ground under its feet): the pins give way in
+  // proportion, so that a hard hit can knock it from its pose, and come back over
+  // impactRegainTime. Counted while balanced only.
+  void Impact(float impulse);
+
+  // The owner's get-up animation has ended: balance is regained.
+  void FinishGetUp();
+  [[nodiscard]] bool animatedGetUp() const { return animatedGetUp_; }
+
   void ActivateFall();
   [[nodiscard]] bool falling() const { return falling_; }
   [[nodiscard]] BalancePhase balancePhase() const { return phase_; }
@@ -69,21 +90,28 @@ class PuppetCore {
   BalanceSettings balance;
   FallSettings fall;
   PuppetEvents events;
+  // Asked when getting up starts: true when the owner plays a get-up animation from `start`
+  // (it then places the animated character), false for the built-in get-up.
+  std::function<bool(const GetUpStart& start)> playGetUp;
 
  private:
   void UpdateBalance(const JointPose& animated, float dt, JointPose& target);
   void UpdateFall(float dt);
   void StartGetUp();
+  void Regain();
   void Fire(const std::function<void()>& event) const;
   [[nodiscard]] float KnockDistance() const;
+  [[nodiscard]] float KnockOffset(int muscle) const;
   [[nodiscard]] bool Resting(float speedLimit, float dt, float& timer) const;
 
   RagdollRig rig_;
   bool balanceEnabled_ = true;
   bool fallEnabled_ = true;
   bool falling_ = false;
+  bool animatedGetUp_ = false;
   BalancePhase phase_ = BalancePhase::balanced;
   int knockCount_ = 0;
+  float impactPins_ = 1.0f;  // pin share left after the last blows
   float phaseTime_ = 0.0f, restTimer_ = 0.0f;
   Pose snapshot_, crouch_, stand_;  // joint space about the origin
   JointTransform standRoot_;        // where the character stands when up

@@ -511,6 +511,11 @@ void RagdollRig::Teleport(const glm::vec3& translation, const glm::quat& rotatio
 }
 
 void RagdollRig::SnapTo(const JointPose& pose) {
+  ResetTarget(pose);
+  SnapToTarget();
+}
+
+void RagdollRig::ResetTarget(const JointPose& pose) {
   for (int i = 0; i < kCount; ++i) {
     Body& b = parts_[i];
     b.boneFrom = b.boneTo = BoneOf(i, pose);
@@ -519,7 +524,6 @@ void RagdollRig::SnapTo(const JointPose& pose) {
   }
   AimBodies();
   hasTarget_ = true;
-  SnapToTarget();
 }
 
 void RagdollRig::SnapToTarget() {

@@ -105,7 +105,9 @@ class RagdollRig {
   // Moves every body and the stored target by the rigid motion (rotation about `pivot`, then
   // translation); all velocities become zero.
   void Teleport(const glm::vec3& translation, const glm::quat& rotation, const glm::vec3& pivot);
-  // Makes `pose` the target at rest (no motion) and puts every body exactly on it.
+  // Makes `pose` the target at rest (no motion), leaving the bodies where they are.
+  void ResetTarget(const JointPose& pose);
+  // The same, and puts every body exactly on it.
   void SnapTo(const JointPose& pose);
   // Puts every body exactly on the current target, moving with the target's velocity.
   void SnapToTarget();

@@ -1,0 +1,37 @@
+#include "platform/puppet/BehaviourFall.h"
+
+#include "platform/core/Object.h"
+#include "platform/puppet/Puppet.h"
+#include "platform/puppet/PuppetCore.h"
+
+namespace hop {
+
+HOP_COMPONENT(BehaviourFall)
+
+void BehaviourFall::Reflect(TypeBuilder<BehaviourFall>& t) {
+  t.Field("puppet", &BehaviourFall::puppet)
+      .Field("muscleWeight", &BehaviourFall::muscleWeight)
+      .Field("minTime", &BehaviourFall::minTime)
+      .Field("restSpeed", &BehaviourFall::restSpeed)
+      .Field("restTime", &BehaviourFall::restTime)
+      .Method("Activate", &BehaviourFall::Activate)
+      .Event("onEndFall", &BehaviourFall::onEndFall);
+}
+
+Puppet* BehaviourFall::FindPuppet() {
+  if (!puppet) puppet = transform().root().gameObject().GetComponentInChildren<Puppet>(true);
+  return puppet.Get();
+}
+
+void BehaviourFall::Activate() {
+  // Taken up at the puppet's next step, once its behaviours' switches are read.
+  if (isActiveAndEnabled()) pending_ = true;
+}
+
+bool BehaviourFall::falling() const {
+  if (pending_) return true;
+  Puppet* p = const_cast<BehaviourFall*>(this)->FindPuppet();
+  return p && p->core() && p->core()->falling();
+}
+
+}  // namespace hop

@@ -1,0 +1,36 @@
+#pragma once
+// The puppet's fall behaviour. Activate() starts a limp fall: the pins let go and the muscles
+// go soft until the body comes to rest on something (its pelvis slower than restSpeed for
+// restTime, after at least minTime). Then onEndFall fires; when the balance behaviour is
+// enabled it takes the body over from there and gets it up.
+//
+// Disabled (Behaviour::enabled, SetEnabled), Activate does nothing and a fall in progress ends
+// with the animation leading again.
+#include "platform/core/Event.h"
+#include "platform/core/Reflect.h"
+
+namespace hop {
+
+class Puppet;
+
+class BehaviourFall : public Behaviour {
+ public:
+  Ref<Puppet> puppet;         // when unset, the first Puppet under this object's root
+  float muscleWeight = 0.3f;  // muscle strength while falling, share of the muscle weight
+  float minTime = 0.5f;       // s a fall lasts at least
+  float restSpeed = 0.15f;    // m/s
+  float restTime = 0.5f;      // s
+  Event onEndFall;
+
+  static void Reflect(TypeBuilder<BehaviourFall>& t);
+
+  void Activate();
+  [[nodiscard]] bool falling() const;
+  [[nodiscard]] Puppet* FindPuppet();
+
+ private:
+  friend class Puppet;
+  bool pending_ = false;  // activated before the puppet was built
+};
+
+}  // namespace hop
