@@ -23,7 +23,7 @@ PLANO_Z = 7.8    # depth of the run
 PROFUNDO = 4.0   # depth of platforms (z extent), centred on the run
 BASE = -14.0     # platforms are columns reaching down to here
 FUNDO_Z = 1.0    # the background sits behind the run
-OFFSET_CAMERA = (0, 3.0, 19)  # camera minus pelvis
+OFFSET_CAMERA = (0, 2.5, 24)  # camera minus pelvis: about 16 m across a portrait screen
 
 # Layers (settings/physics.json): ground, walls and steps on "Chao", grabbable ledges on
 # "Pegavel", water on "Water".
@@ -54,6 +54,9 @@ def no_repositorio(caminho):
 
 
 def modelos():
+    # MAPAS_MODELOS_LOCAIS=1 names them even before they are committed (for trying a map).
+    if os.environ.get("MAPAS_MODELOS_LOCAIS") == "1":
+        return MODELOS
     return MODELOS if all(no_repositorio(m) for m in MODELOS) else []
 
 # The controller's jump: the impulse window in normalized time of the "Jump" state.
@@ -359,8 +362,13 @@ class Mapa:
             i += 1
         objetos.append(fundo)
 
-        # The pits end in a deadly volume.
-        self.mortal(self.xmin - 30, self.xmax + 30, BASE - 8, BASE + 2, nome="Abismo")
+        # The pits end in a deadly volume over a floor: the drop ray must hit something for a
+        # pit to be seen as one.
+        self.mortal(self.xmin - 30, self.xmax + 30, BASE, BASE + 3, nome="Abismo")
+        self.nivel.append({"name": "FundoAbismo", "layer": LAYER_CHAO,
+                           "position": vec(cx, BASE - 1, PLANO_Z),
+                           "components": mesh("box", (largura, 2, PROFUNDO + 8), (0.3, 0.32, 0.4))
+                           + caixa((largura, 2, PROFUNDO + 8))})
 
         def grupo(nome, filhos):
             if filhos:
@@ -416,9 +424,9 @@ class Mapa:
                                    "rotation": [-60, 0, 0]}]
         objetos.append(camera)
         objetos.append({"name": "CameraMinimo",
-                        "position": vec(self.xmin - 2, self.ymin - 4, PLANO_Z + 19)})
+                        "position": vec(self.xmin - 2, self.ymin - 4, PLANO_Z + OFFSET_CAMERA[2])})
         objetos.append({"name": "CameraMaximo",
-                        "position": vec(self.xmax + 2, self.ymax + 8, PLANO_Z + 19)})
+                        "position": vec(self.xmax + 2, self.ymax + 8, PLANO_Z + OFFSET_CAMERA[2])})
 
         # The HUD and the in-run panels.
         if tem("Menus"):
@@ -483,17 +491,17 @@ def mapa2():
     m.coluna(-6, -1.5, 8, base=8 - LAJE, nome="Ilha")
     m.pular(-1.5, -0.5, 8)
     m.coluna(-0.5, 7, 8, base=8 - LAJE, nome="Ilha")
-    m.espinhos(-0.5, 1.3, 8)
+    m.espinhos(-0.5, 0.9, 8)
     m.comeco(-4.5, 8)
-    m.estrela(0.4, 9.8)
+    m.estrela(-0.3, 9.9)
     # the middle island below it, reaching further right
-    m.estrela(8.2, 6.5)
-    m.coluna(1, 13, 3, base=3 - LAJE, nome="Ilha")
+    m.estrela(9.5, 7.2)
+    m.coluna(1, 16, 3, base=3 - LAJE, nome="Ilha")
     m.checkpoint(11, 3.7)
     # back to the left, down to the bottom island and the exit
-    m.coluna(-9, 3, -2, nome="Chao")
-    m.estrela(-1, -1.2)
-    m.fim(-5.5, -2)
+    m.coluna(-12, 3, -2, nome="Chao")
+    m.estrela(-2.5, -0.4)
+    m.fim(-8.5, -2)
     return m
 
 
@@ -520,7 +528,7 @@ def mapa3():
 
 
 def mapa4():
-    """A rubber pad throws the character up to the high ground; spikes and a pad there."""
+    """A rubber pad throws the character up to the high ground; a pad over spikes there."""
     m = Mapa(4, "Borracha", "doce")
     m.coluna(-4, 3, 0)
     m.comeco(0, 0)
@@ -528,14 +536,14 @@ def mapa4():
     m.coluna(3 + GAP, 9, 0)
     # across the pit onto the rubber, thrown up and to the right
     m.borracha(9 + GAP, 13.5, -0.3)
-    m.estrela(13, 5)
-    m.coluna(15, 26, 6.5)
-    m.checkpoint(22, 7.2)
-    m.pular(23.5, 24.5, 6.5)
-    m.coluna(24.5, 31, 6.5)
-    m.espinhos(24.5, 26.3, 6.5)
-    m.estrela(25.4, 8.3)
-    m.fim(29, 6.5)
+    m.estrela(14.5, 8.5)
+    m.coluna(15, 27, 6.5)
+    m.checkpoint(25, 7.2)
+    m.pular(27, 28, 6.5)
+    m.coluna(28, 35, 6.5)
+    m.espinhos(28, 29.5, 6.5)
+    m.estrela(28.1, 8.4)
+    m.fim(33, 6.5)
     return m
 
 
@@ -555,10 +563,11 @@ def mapa5():
     m.coluna(x0, 23, -1)
     m.parede(23, 24, -1, 9)
     m.elevador(19.6, 22.9, -1, 6.2, 1.0)
-    m.coluna(12.5, 19.4, 4.2, base=4.2 - LAJE, nome="Alto")
+    m.coluna(12.5, 17, 4.2, base=4.2 - LAJE, nome="Alto")
     m.pular(17, 18, 4.2)
-    m.espinhos(15.2, 17, 4.2)
-    m.estrela(16.1, 6)
+    m.coluna(18, 19.4, 4.2, base=4.2 - LAJE, nome="Alto")
+    m.espinhos(15.6, 17, 4.2)
+    m.estrela(16.9, 6.1)
     m.fim(13.5, 4.2)
     return m
 
@@ -573,7 +582,7 @@ def mapa6():
     m.coluna(3 + GAP, 9, 0)
     m.pular(9, 10, 0)
     m.coluna(10, 16, 0)
-    m.espinhos(10, 11.8, 0)
+    m.espinhos(10, 11.4, 0)
     m.checkpoint(14.5, 0.7)
     m.borracha(16 + GAP, 20.5, -0.3)
     m.estrela(20, 5)
