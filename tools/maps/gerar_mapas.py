@@ -60,7 +60,7 @@ def modelos():
     return MODELOS if all(no_repositorio(m) for m in MODELOS) else []
 
 # The controller's jump: the impulse window in normalized time of the "Jump" state.
-TIME_APLICA_FORCA = (0.18, 0.26)
+TIME_APLICA_FORCA = (0.3, 0.45)  # the launch phase of the "Jump" clip
 
 
 def tem(tipo):
