@@ -100,9 +100,10 @@ Json Material(vec4 color) {
 }
 
 Json MeshObject(const std::string& name, vec3 position, vec3 euler, const std::string& mesh,
-                vec3 size, vec4 color) {
+                vec3 size, vec4 color, vec3 scale = vec3(1.0f)) {
   Json o = {{"name", name}, {"position", V(position)}};
   if (euler != vec3(0.0f)) o["rotation"] = V(euler);
+  if (scale != vec3(1.0f)) o["scale"] = V(scale);
   o["components"] = Json::array({{{"type", "MeshRenderer"},
                                   {"mesh", mesh},
                                   {"size", V(size)},
@@ -136,122 +137,140 @@ Json Collider(const hop::MuscleDef& d) {
           {"friction", 0.8}};
 }
 
-// What a part looks like: meshes in the muscle object's (its bone's) frame.
+// The head is drawn rounder and larger than its collider: a little person's head.
+constexpr float kHeadRadius = 0.145f;
+vec3 HeadCentre() {
+  return Def(Muscle::head).center + vec3(0.0f, 0.025f, 0.0f);
+}
+
+// What a part looks like: meshes in the muscle object's (its bone's) frame. Trunk parts are
+// flattened front to back; round meshes overlap so that the body reads as one.
 std::vector<Json> Dress(Muscle m, const Look& k) {
   const hop::MuscleDef& d = Def(m);
   const vec3 c = d.center;
   const float g = k.girth, l = k.limbs;
+  const vec3 flat(1.0f, 1.0f, 0.72f);
   switch (m) {
     case Muscle::pelvis:
-      return {MeshObject("Mesh", c, {}, "box", {0.29f * g, 0.17f, 0.21f * g}, k.pants)};
+      return {MeshObject("Mesh", c + vec3(0, 0.005f, 0), {0, 0, 90}, "capsule",
+                         {0.2f, 0.31f * g, 0.2f}, k.pants, {1.0f, 1.0f, 0.85f})};
     case Muscle::spine:
-      return {MeshObject("Mesh", c, {}, "capsule", {0.27f * g, 0.27f, 0.2f * g}, k.shirt)};
+      return {MeshObject("Mesh", c, {}, "capsule", {0.27f * g, 0.3f, 0.27f * g}, k.shirt, flat)};
     case Muscle::chest:
-      return {MeshObject("Mesh", c + vec3(0, 0.01f, 0), {}, "capsule",
-                         {0.31f * g, 0.34f, 0.21f * g}, k.shirt)};
+      return {MeshObject("Mesh", c + vec3(0, 0.01f, 0), {}, "capsule", {0.32f * g, 0.4f, 0.32f * g},
+                         k.shirt, flat)};
     case Muscle::head:
-      return {MeshObject("Mesh", c, {}, "sphere", vec3(0.25f), k.skin)};
+      return {MeshObject("Mesh", HeadCentre(), {}, "sphere", vec3(2.0f * kHeadRadius), k.skin,
+                         {1.0f, 1.02f, 0.96f})};
     case Muscle::upperArmL:
     case Muscle::upperArmR:
-      return {MeshObject("Mesh", c, {}, "capsule", {0.105f * l, 0.3f, 0.105f * l}, k.sleeves)};
+      return {MeshObject("Mesh", c + vec3(0, 0.01f, 0), {}, "capsule",
+                         {0.11f * l, 0.32f, 0.11f * l}, k.sleeves)};
     case Muscle::lowerArmL:
     case Muscle::lowerArmR:
       return {MeshObject("Mesh", c + vec3(0, 0.03f, 0), {}, "capsule",
-                         {0.085f * l, 0.27f, 0.085f * l}, k.skin),
-              MeshObject("Hand", {0, -0.3f, 0.005f}, {}, "sphere", vec3(0.1f * l), k.skin)};
+                         {0.095f * l, 0.28f, 0.095f * l}, k.skin),
+              MeshObject("Hand", {0, -0.3f, 0.005f}, {}, "sphere", vec3(0.115f * l), k.skin)};
     case Muscle::thighL:
     case Muscle::thighR:
-      return {MeshObject("Mesh", c, {}, "capsule", {0.155f * l, 0.45f, 0.155f * l}, k.pants)};
+      return {MeshObject("Mesh", c, {}, "capsule", {0.17f * l, 0.47f, 0.17f * l}, k.pants)};
     case Muscle::shinL:
     case Muscle::shinR:
-      return {MeshObject("Mesh", c, {}, "capsule", {0.115f * l, 0.43f, 0.115f * l}, k.pants)};
+      return {MeshObject("Mesh", c, {}, "capsule", {0.13f * l, 0.45f, 0.13f * l}, k.pants)};
     case Muscle::footL:
     case Muscle::footR:
-      return {
-          MeshObject("Mesh", c + vec3(0, 0, 0.01f), {}, "box", {0.11f, 0.075f, 0.23f}, k.shoes)};
+      return {MeshObject("Mesh", c + vec3(0, 0.005f, 0.015f), {90, 0, 0}, "capsule",
+                         {0.12f, 0.25f, 0.12f}, k.shoes, {1.0f, 1.0f, 0.68f})};
   }
   return {};
 }
 
-// The face and the hat, on the head (the head bone sits at the top of the neck; the skull's
-// centre is 0.07 m above it and its front faces +z).
+// The face and the hat, on the head (the head bone sits at the top of the neck; its front
+// faces +z).
 std::vector<Json> Head(const Look& k) {
-  const vec3 skull = Def(Muscle::head).center;
+  const vec3 h = HeadCentre();
+  const float r = kHeadRadius;
   const vec4 white(0.97f, 0.97f, 0.95f, 1), dark(0.08f, 0.07f, 0.1f, 1);
   std::vector<Json> out;
   const bool covered = k.face == "shades" || k.face == "glasses";
   for (float side : {1.0f, -1.0f}) {
-    const vec3 eye = skull + vec3(0.045f * side, 0.02f, 0.105f);
+    const vec3 eye = h + vec3(0.052f * side, 0.025f, 0.86f * r);
     if (k.face == "shades") {
-      out.push_back(MeshObject(side > 0 ? "LensL" : "LensR", eye + vec3(0, 0, 0.012f), {}, "box",
-                               {0.06f, 0.035f, 0.02f}, dark));
+      out.push_back(MeshObject(side > 0 ? "LensL" : "LensR", eye + vec3(0, 0, 0.03f), {}, "box",
+                               {0.075f, 0.04f, 0.02f}, dark));
       continue;
     }
-    out.push_back(MeshObject(side > 0 ? "EyeL" : "EyeR", eye, {}, "sphere",
-                             vec3(k.face == "sleepy" ? 0.04f : 0.05f), white));
-    out.push_back(MeshObject(side > 0 ? "PupilL" : "PupilR", eye + vec3(0, -0.003f, 0.02f), {},
-                             "sphere", vec3(0.024f), dark));
+    const float size = k.face == "sleepy" ? 0.055f : 0.068f;
+    out.push_back(MeshObject(side > 0 ? "EyeL" : "EyeR", eye, {}, "sphere", vec3(size), white,
+                             {1.0f, 1.15f, 0.7f}));
+    out.push_back(MeshObject(side > 0 ? "PupilL" : "PupilR", eye + vec3(0, -0.004f, 0.024f), {},
+                             "sphere", vec3(0.032f), dark, {1.0f, 1.15f, 0.6f}));
     if (k.face == "glasses")
-      out.push_back(MeshObject(side > 0 ? "RimL" : "RimR", eye + vec3(0, 0, 0.018f), {90, 0, 0},
-                               "cylinder", {0.066f, 0.008f, 0.066f}, k.accent));
+      out.push_back(MeshObject(side > 0 ? "RimL" : "RimR", eye + vec3(0, 0, 0.032f), {90, 0, 0},
+                               "cylinder", {0.085f, 0.008f, 0.085f}, k.accent));
   }
-  if (k.face == "sleepy") {
-    out.push_back(MeshObject("Lids", skull + vec3(0, 0.038f, 0.1f), {}, "box",
-                             {0.14f, 0.02f, 0.03f}, k.skin * vec4(0.85f, 0.8f, 0.8f, 1)));
-  }
+  if (k.face == "sleepy")
+    out.push_back(MeshObject("Lids", h + vec3(0, 0.05f, 0.82f * r), {-10, 0, 0}, "box",
+                             {0.16f, 0.025f, 0.05f}, k.skin * vec4(0.85f, 0.78f, 0.78f, 1)));
   if (covered)
-    out.push_back(MeshObject("Bridge", skull + vec3(0, 0.025f, 0.12f), {}, "box",
-                             {0.035f, 0.01f, 0.01f}, k.face == "shades" ? dark : k.accent));
-  out.push_back(MeshObject("Mouth", skull + vec3(0, -0.05f, 0.1f), {-15, 0, 0}, "box",
-                           {0.05f, 0.012f, 0.02f}, dark * vec4(2.5f, 1, 1, 1)));
-  out.push_back(MeshObject("Nose", skull + vec3(0, -0.01f, 0.118f), {}, "sphere", vec3(0.03f),
-                           k.skin * vec4(0.95f, 0.85f, 0.82f, 1)));
+    out.push_back(MeshObject("Bridge", h + vec3(0, 0.03f, 0.97f * r), {}, "box",
+                             {0.04f, 0.012f, 0.012f}, k.face == "shades" ? dark : k.accent));
+  out.push_back(MeshObject("Mouth", h + vec3(0, -0.062f, 0.86f * r), {-20, 0, 0}, "sphere",
+                           vec3(0.06f), vec4(0.5f, 0.14f, 0.16f, 1), {1.0f, 0.35f, 0.45f}));
+  out.push_back(MeshObject("Nose", h + vec3(0, -0.012f, 0.98f * r), {}, "sphere", vec3(0.036f),
+                           k.skin * vec4(0.95f, 0.82f, 0.8f, 1)));
 
-  const vec3 top = skull + vec3(0, 0.095f, 0);
+  const vec3 top = h + vec3(0, r, 0);
   if (k.hat == "beanie") {
-    out.push_back(MeshObject("Beanie", top + vec3(0, -0.02f, -0.005f), {}, "sphere",
-                             {0.25f, 0.17f, 0.25f}, k.accent));
+    out.push_back(MeshObject("Beanie", h + vec3(0, 0.07f, -0.01f), {-12, 0, 0}, "sphere",
+                             vec3(2.0f * r + 0.02f), k.accent, {1.0f, 0.72f, 1.0f}));
     out.push_back(
-        MeshObject("Pom", top + vec3(0, 0.07f, -0.005f), {}, "sphere", vec3(0.07f), white));
+        MeshObject("Pom", top + vec3(0, 0.04f, -0.02f), {}, "sphere", vec3(0.085f), white));
   } else if (k.hat == "popcorn") {
-    const vec3 puffs[] = {{0, 0.02f, 0},         {0.06f, 0.0f, 0.02f},    {-0.06f, 0.0f, 0.02f},
-                          {0.03f, 0.0f, -0.06f}, {-0.04f, 0.01f, -0.05f}, {0, 0.05f, -0.02f}};
+    const vec3 puffs[] = {{0, 0.0f, 0},
+                          {0.07f, -0.025f, 0.03f},
+                          {-0.07f, -0.025f, 0.03f},
+                          {0.04f, -0.02f, -0.07f},
+                          {-0.05f, -0.015f, -0.06f},
+                          {0, 0.035f, -0.03f},
+                          {0.0f, -0.03f, 0.08f}};
     int i = 0;
     for (vec3 p : puffs) {
-      out.push_back(MeshObject("Puff" + std::to_string(i), top + p, {}, "sphere", vec3(0.085f),
+      out.push_back(MeshObject("Puff" + std::to_string(i), top + p, {}, "sphere", vec3(0.1f),
                                i % 2 ? k.accent : white));
       ++i;
     }
   } else if (k.hat == "spikes") {
-    const float angles[] = {-35, -12, 12, 35};
+    const float angles[] = {-40, -14, 14, 40};
     int i = 0;
-    for (float a : angles)
-      out.push_back(MeshObject("Spike" + std::to_string(i++),
-                               top + vec3(0.06f * std::sin(glm::radians(a)), -0.01f,
-                                          -0.02f - 0.02f * std::abs(a) / 35.0f),
-                               {-20, 0, -a}, "wedge", {0.05f, 0.11f, 0.09f}, k.accent));
+    for (float a : angles) {
+      const float x = std::sin(glm::radians(a));
+      out.push_back(MeshObject("Spike" + std::to_string(i), top + vec3(0.09f * x, -0.02f, -0.02f),
+                               {-25, 0, -a}, "wedge", {0.07f, 0.16f, 0.13f}, k.accent));
+      ++i;
+    }
   } else if (k.hat == "cap") {
-    out.push_back(MeshObject("Cap", top + vec3(0, -0.02f, 0), {}, "sphere", {0.245f, 0.15f, 0.245f},
-                             k.accent));
-    out.push_back(MeshObject("Visor", top + vec3(0, -0.035f, 0.12f), {-8, 0, 0}, "box",
-                             {0.19f, 0.015f, 0.11f}, k.accent * vec4(0.8f, 0.8f, 0.8f, 1)));
+    out.push_back(MeshObject("Cap", h + vec3(0, 0.05f, 0), {}, "sphere", vec3(2.0f * r + 0.016f),
+                             k.accent, {1.0f, 0.72f, 1.0f}));
+    out.push_back(MeshObject("Visor", h + vec3(0, 0.06f, r + 0.03f), {-10, 0, 0}, "box",
+                             {0.22f, 0.018f, 0.13f}, k.accent * vec4(0.8f, 0.8f, 0.8f, 1)));
   } else if (k.hat == "topHat") {
     out.push_back(
-        MeshObject("Brim", top + vec3(0, -0.01f, 0), {}, "cylinder", {0.27f, 0.015f, 0.27f}, dark));
+        MeshObject("Brim", top + vec3(0, -0.02f, 0), {}, "cylinder", {0.34f, 0.018f, 0.34f}, dark));
     out.push_back(
-        MeshObject("Crown", top + vec3(0, 0.085f, 0), {}, "cylinder", {0.17f, 0.17f, 0.17f}, dark));
-    out.push_back(MeshObject("Band", top + vec3(0, 0.025f, 0), {}, "cylinder",
-                             {0.175f, 0.035f, 0.175f}, k.accent));
+        MeshObject("Crown", top + vec3(0, 0.09f, 0), {}, "cylinder", {0.21f, 0.2f, 0.21f}, dark));
+    out.push_back(MeshObject("Band", top + vec3(0, 0.02f, 0), {}, "cylinder",
+                             {0.215f, 0.04f, 0.215f}, k.accent));
   } else if (k.hat == "headband") {
-    out.push_back(MeshObject("Band", skull + vec3(0, 0.06f, 0), {-8, 0, 0}, "cylinder",
-                             {0.235f, 0.035f, 0.235f}, k.accent));
-    out.push_back(MeshObject("Knot", skull + vec3(0, 0.05f, -0.12f), {0, 0, 30}, "box",
-                             {0.03f, 0.08f, 0.015f}, k.accent));
+    out.push_back(MeshObject("Band", h + vec3(0, 0.07f, 0), {-8, 0, 0}, "cylinder",
+                             {2.0f * r + 0.015f, 0.04f, 2.0f * r + 0.015f}, k.accent));
+    out.push_back(MeshObject("Knot", h + vec3(0, 0.06f, -r - 0.01f), {0, 0, 30}, "box",
+                             {0.035f, 0.1f, 0.02f}, k.accent));
   } else if (k.hat == "helmet") {
-    out.push_back(MeshObject("Helmet", top + vec3(0, -0.03f, 0), {}, "sphere",
-                             {0.26f, 0.19f, 0.26f}, k.accent));
-    out.push_back(
-        MeshObject("Stripe", top + vec3(0, 0.0f, 0), {}, "box", {0.03f, 0.16f, 0.262f}, white));
+    out.push_back(MeshObject("Helmet", h + vec3(0, 0.04f, -0.005f), {}, "sphere",
+                             vec3(2.0f * r + 0.03f), k.accent, {1.0f, 0.85f, 1.0f}));
+    out.push_back(MeshObject("Stripe", top + vec3(0, -0.005f, -0.005f), {}, "box",
+                             {0.035f, 0.05f, 2.0f * r + 0.02f}, white));
   }
   return out;
 }
