@@ -534,16 +534,17 @@ def mapa4():
     m.comeco(0, 0)
     m.estrela(3 + GAP / 2, 1.6)
     m.coluna(3 + GAP, 9, 0)
-    # across the pit onto the rubber, thrown up and to the right
+    # across the pit onto the rubber: thrown up at 15 m/s with the jump's 4.7 m/s forward,
+    # over the high ground's edge, down about 12 m further on
     m.borracha(9 + GAP, 13.5, -0.3)
-    m.estrela(14.5, 8.5)
-    m.coluna(15, 27, 6.5)
-    m.checkpoint(25, 7.2)
-    m.pular(27, 28, 6.5)
-    m.coluna(28, 35, 6.5)
-    m.espinhos(28, 29.5, 6.5)
-    m.estrela(28.1, 8.4)
-    m.fim(33, 6.5)
+    m.estrela(15.8, 7.8)
+    m.coluna(17, 31, 6.5)
+    m.checkpoint(28, 7.2)
+    m.pular(31, 32, 6.5)
+    m.coluna(32, 39, 6.5)
+    m.espinhos(32, 33.5, 6.5)
+    m.estrela(32.1, 8.4)
+    m.fim(37, 6.5)
     return m
 
 
@@ -584,21 +585,22 @@ def mapa6():
     m.coluna(10, 16, 0)
     m.espinhos(10, 11.4, 0)
     m.checkpoint(14.5, 0.7)
+    # the rubber throw lands about 12 m further on, on the long ledge before the step
     m.borracha(16 + GAP, 20.5, -0.3)
-    m.estrela(20, 5)
-    m.coluna(22, 30, 6.5)
-    m.degrau(27, 30, 6.5, DEGRAU)
-    m.coluna(30, 33, 6.5 + DEGRAU)
-    m.barra(34.2, 36, 6.5 + DEGRAU + 2.3)
-    m.agua(33, 37, 6.5 + DEGRAU - 3.2, 0)
-    m.checkpoint(38.5, 6.7)
-    m.coluna(37, 47, 6)
-    m.parede(47, 48, 6, 9)
-    m.elevador(43.6, 46.9, 6, 13.2, 1.0)
-    m.coluna(37.5, 43.4, 11.2, base=11.2 - LAJE, nome="Alto")
-    m.estrela(40, 11.9)
-    m.fim(39, 11.2)
-    m.moinho(26, 14, 4, 40, (0.95, 0.95, 1.0))
+    m.estrela(22.6, 7.8)
+    m.coluna(24, 37, 6.5)
+    m.degrau(34, 37, 6.5, DEGRAU)
+    m.coluna(37, 40, 6.5 + DEGRAU)
+    m.barra(41.2, 43, 6.5 + DEGRAU + 2.3)
+    m.agua(40, 44, 6.5 + DEGRAU - 3.2, 0)
+    m.checkpoint(45.5, 6.7)
+    m.coluna(44, 54, 6)
+    m.parede(54, 55, 6, 9)
+    m.elevador(50.6, 53.9, 6, 13.2, 1.0)
+    m.coluna(44.5, 50.4, 11.2, base=11.2 - LAJE, nome="Alto")
+    m.estrela(47.5, 11.9)
+    m.fim(46, 11.2)
+    m.moinho(30, 14, 4, 40, (0.95, 0.95, 1.0))
     return m
 
 
