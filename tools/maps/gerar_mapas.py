@@ -495,12 +495,12 @@ def mapa2():
     m.comeco(-4.5, 8)
     m.estrela(-0.3, 9.9)
     # the middle island below it, reaching further right
-    m.estrela(9.5, 7.2)
+    m.estrela(9.4, 9.9)
     m.coluna(1, 16, 3, base=3 - LAJE, nome="Ilha")
     m.checkpoint(11, 3.7)
     # back to the left, down to the bottom island and the exit
     m.coluna(-12, 3, -2, nome="Chao")
-    m.estrela(-2.5, -0.4)
+    m.estrela(-7.0, -1.2)
     m.fim(-8.5, -2)
     return m
 
