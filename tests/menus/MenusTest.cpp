@@ -304,7 +304,7 @@ TEST_F(MenusTest, AutoEscondeHidesAfterItsTimeAndStartsOverForANewText) {
 // The shipped HUD: every reference resolves, the panels start as the run expects, and each
 // button calls a handler that exists.
 TEST_F(MenusTest, ShippedTemplateIsComplete) {
-  Assets::SetRoot(std::string(HOP_SOURCE_DIR) + "/assets");
+  Assets::ResetRoot();
   Assets::ClearCache();
   GameObject* raiz = engine_->Instantiate(TemplateRef{"templates/ui/MenusSolo.json"});
   ASSERT_NE(raiz, nullptr);

@@ -42,7 +42,7 @@ struct SoloFixture : ::testing::Test {
   void TearDown() override {
     engine.reset();
     PlayerPrefs::Close();
-    Assets::SetRoot(std::string(HOP_SOURCE_DIR) + "/assets");
+    Assets::ResetRoot();
     std::filesystem::remove_all(root);
   }
   void Write(const std::string& path, const std::string& text) const {

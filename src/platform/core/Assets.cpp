@@ -1,6 +1,7 @@
 #include "platform/core/Assets.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -9,11 +10,13 @@
 namespace hop {
 namespace {
 
+std::string DefaultRoot() {
+  if (const char* env = std::getenv("HOP_ASSETS_DIR"); env && *env) return env;
+  return (std::filesystem::path(HOP_SOURCE_DIR) / "assets").string();
+}
+
 std::string& RootRef() {
-  static std::string root = [] {
-    if (const char* env = std::getenv("HOP_ASSETS_DIR"); env && *env) return std::string(env);
-    return std::string(HOP_SOURCE_DIR) + "/assets";
-  }();
+  static std::string root = DefaultRoot();
   return root;
 }
 

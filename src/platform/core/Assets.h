@@ -11,6 +11,8 @@ class Assets {
  public:
   // Default: $HOP_ASSETS_DIR, else the source tree's assets/.
   static void SetRoot(std::string root);
+  // Back to the default root (tests that used a folder of their own).
+  static void ResetRoot();
   [[nodiscard]] static const std::string& Root();
   [[nodiscard]] static bool IsSafePath(const std::string& path);
   [[nodiscard]] static std::string FullPath(const std::string& path);

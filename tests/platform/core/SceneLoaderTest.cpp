@@ -82,7 +82,7 @@ struct AssetsDir {
   }
   ~AssetsDir() {
     std::filesystem::remove_all(root);
-    Assets::SetRoot(std::string(HOP_SOURCE_DIR) + "/assets");
+    Assets::ResetRoot();
   }
   void Write(const std::string& path, const std::string& text) const {
     std::ofstream(root / path) << text;

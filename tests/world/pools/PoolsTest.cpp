@@ -242,7 +242,7 @@ TEST_F(PoolsTest, AskingBeforeThePoolStartedStillFindsItsCopies) {
 
 // The shipped effect templates load and behave as pooled effects.
 TEST_F(PoolsTest, ShippedSplashGoesIdleWithItsParticles) {
-  Assets::SetRoot(std::string(HOP_SOURCE_DIR) + "/assets");
+  Assets::ResetRoot();
   Assets::ClearCache();
   GameObject& o = engine_->CreateObject("Pool");
   auto& pool = o.AddComponent<PoolObjs>();
