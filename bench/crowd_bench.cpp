@@ -1,7 +1,12 @@
-// Milliseconds per physics step for crowds of running ragdolls: our puppet (rig, behaviours,
-// target interpolation, pose solving) against a bare-Bullet baseline of the same bodies and
-// joints driven by the same pin and muscle law written straight on Bullet, in the same run.
-// Prints one line per crowd size, then crowd50_ratio=R and crowd50_ms=M.
+// Milliseconds per physics step for crowds of running crowd runners, side by side in the same
+// run:
+//   ours: runner templates in a headless engine (character motor, animator, puppet, physics
+//         components and world, one 0.02 s step per frame, everything a frame does);
+//   bare: the same bodies, joints and character capsules straight on Bullet, driven by the
+//         same pin and muscle law toward the same clip's pose, with the same substeps and
+//         solver iterations, and nothing of our layers.
+// Prints one line per crowd size, then crowd50_ratio=R (ours over bare at 50) and
+// crowd50_ms=M (ours at 50).
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -9,60 +14,33 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
-#include "platform/puppet/BareWorld.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/Clip.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/puppet/CharacterMotor.h"
+#include "platform/puppet/Puppet.h"
 #include "platform/puppet/PuppetCore.h"
 
 namespace {
 
 using namespace hop;
 
-// The crowd's physics: one substep of 0.02 s, 6 solver iterations; runners' ragdolls do not
-// collide with each other.
 constexpr float kStep = 0.02f;
-constexpr int kSubsteps = 1;
-constexpr int kIterations = 6;
-constexpr int kRagdollGroup = 1 << 8;
-constexpr int kRagdollMask = ~kRagdollGroup;
-constexpr int kWarmSteps = 50;
+constexpr int kWarmSteps = 50;  // standing still, then 25 of running before the timing starts
 constexpr int kTimedSteps = 300;
+constexpr float kSpeed = 4.5f;  // the runner template's moveSpeed
+constexpr float kSpacing = 1.5f;
+constexpr int kRagdollGroup = 1 << 8, kCharacterGroup = 1 << 9, kGroundGroup = 1 << 10;
 
-// A running gait: legs and arms swinging at a stride of about 9 rad/s.
-Pose RunPose(float phase) {
-  Pose p;
-  const float s = std::sin(phase), c = std::cos(phase);
-  p.local[BoneIndex(Bone::thighL)] = glm::quat(glm::vec3(-0.5f - 0.6f * s, 0, 0));
-  p.local[BoneIndex(Bone::thighR)] = glm::quat(glm::vec3(-0.5f + 0.6f * s, 0, 0));
-  p.local[BoneIndex(Bone::shinL)] = glm::quat(glm::vec3(0.9f + 0.6f * c, 0, 0));
-  p.local[BoneIndex(Bone::shinR)] = glm::quat(glm::vec3(0.9f - 0.6f * c, 0, 0));
-  p.local[BoneIndex(Bone::upperArmL)] = glm::quat(glm::vec3(0.7f * s, 0, 0.15f));
-  p.local[BoneIndex(Bone::upperArmR)] = glm::quat(glm::vec3(-0.7f * s, 0, -0.15f));
-  p.local[BoneIndex(Bone::lowerArmL)] = glm::quat(glm::vec3(-1.3f, 0, 0));
-  p.local[BoneIndex(Bone::lowerArmR)] = glm::quat(glm::vec3(-1.3f, 0, 0));
-  p.local[BoneIndex(Bone::spine)] = glm::quat(glm::vec3(0.15f, 0, 0));
-  p.rootOffset.y = -0.05f + 0.04f * std::abs(c);
-  return p;
-}
-
-struct Runner {
-  glm::vec3 start;
-  float phase;
-};
-
-std::vector<Runner> Crowd(int n) {
-  std::vector<Runner> out;
-  for (int i = 0; i < n; ++i) {
-    out.push_back({{static_cast<float>(i % 10) * 1.0f, 0.0f, static_cast<float>(i / 10) * 1.4f},
-                   static_cast<float>(i) * 0.7f});
-  }
-  return out;
-}
-
-JointPose PoseAt(const Runner& r, float t) {
-  // Speeds up to 4 m/s over half a second.
-  const float distance = t < 0.5f ? 4.0f * t * t : 4.0f * (t - 0.25f);
-  return Skeleton().Solve(RunPose(r.phase + 9.0f * t), {r.start + glm::vec3(0, 0, distance), {}});
+glm::vec3 Start(int i) {
+  return {static_cast<float>(i % 10) * kSpacing, 0.0f, static_cast<float>(i / 10) * kSpacing};
 }
 
 double Millis(std::chrono::steady_clock::duration d) {
@@ -72,31 +50,42 @@ double Millis(std::chrono::steady_clock::duration d) {
 // --- ours ------------------------------------------------------------------------------------
 
 double OurStep(int n) {
-  BareWorldSettings ws;
-  ws.substeps = kSubsteps;
-  ws.iterations = kIterations;
-  BareWorld world(ws);
-  const std::vector<Runner> crowd = Crowd(n);
-  std::vector<std::unique_ptr<PuppetCore>> puppets;
-  RigSettings rs;
-  rs.collisionGroup = kRagdollGroup;
-  rs.collisionMask = kRagdollMask;
-  for (const Runner& r : crowd) {
-    puppets.push_back(std::make_unique<PuppetCore>(world.world(), rs, PoseAt(r, 0.0f)));
+  Engine engine;
+  nlohmann::json objects = nlohmann::json::array();
+  objects.push_back({{"name", "Chao"},
+                     {"layer", 10},
+                     {"position", {0, -0.5, 0}},
+                     {"components", {{{"type", "BoxCollider"}, {"size", {400, 1, 400}}}}}});
+  for (int i = 0; i < n; ++i) {
+    const glm::vec3 p = Start(i);
+    objects.push_back({{"template", "templates/characters/Corredor.json"},
+                       {"name", "Corredor" + std::to_string(i)},
+                       {"position", {p.x, p.y, p.z}}});
   }
-  world.AddPreSubstep([&](float h) {
-    for (auto& p : puppets) p->rig().PreSubstep(h);
-  });
+  if (!engine.LoadSceneJson(nlohmann::json{{"objects", objects}}.dump(), "crowd")) {
+    std::fprintf(stderr, "%s\n", engine.lastError().c_str());
+    return 0;
+  }
+  std::vector<CharacterMotor*> motors = engine.FindObjectsOfType<CharacterMotor>();
   std::chrono::steady_clock::duration spent{};
   for (int s = 0; s < kWarmSteps + kTimedSteps; ++s) {
-    const float t = static_cast<float>(s) * kStep;
+    if (s == kWarmSteps / 2) {
+      for (CharacterMotor* m : motors) {
+        m->input.move = {0, 0, 1};
+        m->input.lookPos = m->transform().position() + glm::vec3(0, 0, 1000);
+      }
+    }
+    const int64_t steps = Time::fixedStepCount();
     const auto a = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < puppets.size(); ++i) puppets[i]->Step(PoseAt(crowd[i], t), kStep);
-    world.Step(kStep);
+    engine.Frame(kStep);
     if (s >= kWarmSteps) spent += std::chrono::steady_clock::now() - a;
+    if (Time::fixedStepCount() != steps + 1)
+      std::printf("# ours: a frame of %lld steps\n",
+                  static_cast<long long>(Time::fixedStepCount() - steps));
   }
   int fallen = 0;
-  for (auto& p : puppets) fallen += p->balancePhase() != BalancePhase::balanced;
+  for (Puppet* p : engine.FindObjectsOfType<Puppet>())
+    fallen += p->core() && p->core()->balancePhase() != BalancePhase::balanced;
   if (fallen > 0) std::printf("# ours: %d of %d runners fell\n", fallen, n);
   return Millis(spent) / kTimedSteps;
 }
@@ -116,12 +105,13 @@ glm::quat Glm(const btQuaternion& q) {
   return {q.w(), q.x(), q.y(), q.z()};
 }
 
-struct BareRagdoll {
+struct BareRunner {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-  std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints;  // joints[i] for body i+1
+  std::vector<std::unique_ptr<btRigidBody>> bodies;  // the 14 parts, then the capsule
+  std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints;  // joints[i] for part i+1
   std::vector<glm::vec3> target, targetVelocity;
   std::vector<glm::quat> targetRotation;
+  btRigidBody* capsule = nullptr;
 };
 
 glm::vec3 Centre(const JointPose& pose, int i) {
@@ -130,7 +120,7 @@ glm::vec3 Centre(const JointPose& pose, int i) {
   return b.position + b.rotation * d.center;
 }
 
-void BuildBare(BareRagdoll& r, btDiscreteDynamicsWorld& world, const JointPose& pose) {
+void BuildBare(BareRunner& r, btDiscreteDynamicsWorld& world, const JointPose& pose, glm::vec3 at) {
   const JointPose rest = Skeleton().Solve(Pose());
   for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
     const MuscleDef& d = kRagdollLayout[static_cast<std::size_t>(i)];
@@ -147,10 +137,9 @@ void BuildBare(BareRagdoll& r, btDiscreteDynamicsWorld& world, const JointPose& 
     const JointTransform& bone = pose[static_cast<std::size_t>(BoneIndex(d.bone))];
     info.m_startWorldTransform = btTransform(Bt(bone.rotation), Bt(Centre(pose, i)));
     info.m_friction = 0.8f;
-    info.m_angularDamping = 0.05f;
     auto body = std::make_unique<btRigidBody>(info);
     body->setActivationState(DISABLE_DEACTIVATION);
-    world.addRigidBody(body.get(), kRagdollGroup, kRagdollMask);
+    world.addRigidBody(body.get(), kRagdollGroup, ~kCharacterGroup);
     r.shapes.push_back(std::move(shape));
     r.bodies.push_back(std::move(body));
   }
@@ -179,12 +168,27 @@ void BuildBare(BareRagdoll& r, btDiscreteDynamicsWorld& world, const JointPose& 
     world.addConstraint(joint.get(), true);
     r.joints.push_back(std::move(joint));
   }
+  // The character's own capsule: upright, on a layer the ragdoll does not meet.
+  auto shape = std::make_unique<btCapsuleShape>(0.1f, 1.5f);
+  btVector3 inertia;
+  shape->calculateLocalInertia(70.0f, inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(70.0f, nullptr, shape.get(), inertia);
+  info.m_startWorldTransform =
+      btTransform(btQuaternion::getIdentity(), Bt(at + glm::vec3(0, 0.85f, 0)));
+  info.m_friction = 0.4f;
+  auto body = std::make_unique<btRigidBody>(info);
+  body->setAngularFactor(btVector3(0, 0, 0));
+  body->setActivationState(DISABLE_DEACTIVATION);
+  world.addRigidBody(body.get(), kCharacterGroup, ~kRagdollGroup);
+  r.capsule = body.get();
+  r.shapes.push_back(std::move(shape));
+  r.bodies.push_back(std::move(body));
   r.target.resize(kMuscleCount);
   r.targetVelocity.resize(kMuscleCount);
   r.targetRotation.resize(kMuscleCount);
 }
 
-void AimBare(BareRagdoll& r, const JointPose& pose) {
+void AimBare(BareRunner& r, const JointPose& pose) {
   for (int i = 0; i < static_cast<int>(kMuscleCount); ++i) {
     const glm::vec3 next = Centre(pose, i);
     r.targetVelocity[static_cast<std::size_t>(i)] =
@@ -196,9 +200,9 @@ void AimBare(BareRagdoll& r, const JointPose& pose) {
   }
 }
 
-void DriveBare(BareRagdoll& r, float h) {
+void DriveBare(BareRunner& r, float h) {
   constexpr float kp = 25.0f * 25.0f, kd = 2.0f * 25.0f;
-  for (std::size_t i = 0; i < r.bodies.size(); ++i) {
+  for (std::size_t i = 0; i < kMuscleCount; ++i) {
     btRigidBody& body = *r.bodies[i];
     const glm::vec3 v = Glm(body.getLinearVelocity());
     const glm::vec3 x = Glm(body.getCenterOfMassPosition());
@@ -207,8 +211,6 @@ void DriveBare(BareRagdoll& r, float h) {
     const float m = 1.0f / body.getInvMass();
     glm::vec3 f = m * (next - v) / h;
     if (glm::length(f) > 60.0f * m) f *= 60.0f * m / glm::length(f);
-    body.clearForces();
-    body.applyGravity();
     body.applyCentralForce(Bt(f));
   }
   for (std::size_t j = 0; j < r.joints.size(); ++j) {
@@ -226,43 +228,65 @@ void DriveBare(BareRagdoll& r, float h) {
   }
 }
 
-double BareStep(int n) {
+double BareStep(int n, const Clip& run) {
+  const PhysicsSettings& settings = PhysicsWorld::AssetSettings();
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-  world.setGravity(btVector3(0, -9.81f, 0));
-  world.getSolverInfo().m_numIterations = kIterations;
-  btBoxShape groundShape(btVector3(200, 1, 200));
+  world.setGravity(Bt(settings.gravity));
+  world.getSolverInfo().m_numIterations = settings.solverIterations;
+  world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+  btBoxShape groundShape(btVector3(200, 0.5f, 200));
   btRigidBody ground(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &groundShape));
-  ground.getWorldTransform().setOrigin(btVector3(0, -1, 0));
+  ground.getWorldTransform().setOrigin(btVector3(0, -0.5f, 0));
   ground.setFriction(0.8f);
-  world.addRigidBody(&ground);
+  world.addRigidBody(&ground, kGroundGroup, -1);
 
-  const std::vector<Runner> crowd = Crowd(n);
-  std::vector<BareRagdoll> ragdolls(crowd.size());
-  for (std::size_t i = 0; i < crowd.size(); ++i) {
-    BuildBare(ragdolls[i], world, PoseAt(crowd[i], 0.0f));
-    AimBare(ragdolls[i], PoseAt(crowd[i], 0.0f));
+  std::vector<BareRunner> runners(static_cast<std::size_t>(n));
+  auto poseAt = [&](int i, float t) {
+    Pose p;
+    run.Sample(t + 0.1f * static_cast<float>(i), true, p);
+    const glm::vec3 feet =
+        Glm(runners[static_cast<std::size_t>(i)].capsule->getCenterOfMassPosition()) -
+        glm::vec3(0, 0.85f, 0);
+    return Skeleton().Solve(p, {feet, {}});
+  };
+  for (int i = 0; i < n; ++i) {
+    Pose p;
+    run.Sample(0.1f * static_cast<float>(i), true, p);
+    const JointPose pose = Skeleton().Solve(p, {Start(i), {}});
+    BuildBare(runners[static_cast<std::size_t>(i)], world, pose, Start(i));
+    AimBare(runners[static_cast<std::size_t>(i)], pose);
   }
   struct Hook {
-    std::vector<BareRagdoll>* ragdolls;
-  } hook{&ragdolls};
+    std::vector<BareRunner>* runners;
+  } hook{&runners};
   world.setInternalTickCallback(
       [](btDynamicsWorld* w, btScalar h) {
-        for (BareRagdoll& r : *static_cast<Hook*>(w->getWorldUserInfo())->ragdolls) DriveBare(r, h);
+        for (BareRunner& r : *static_cast<Hook*>(w->getWorldUserInfo())->runners) DriveBare(r, h);
       },
       &hook, true);
+  const int substeps = settings.substeps;
+  const float h = kStep / static_cast<float>(substeps);
   std::chrono::steady_clock::duration spent{};
   for (int s = 0; s < kWarmSteps + kTimedSteps; ++s) {
     const float t = static_cast<float>(s) * kStep;
     const auto a = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < ragdolls.size(); ++i) AimBare(ragdolls[i], PoseAt(crowd[i], t));
-    world.stepSimulation(kStep, kSubsteps, kStep / kSubsteps);
+    for (int i = 0; i < n; ++i) {
+      BareRunner& r = runners[static_cast<std::size_t>(i)];
+      // The motor's rule, as ours: run at full speed along +z once started.
+      btVector3 v = r.capsule->getLinearVelocity();
+      const float want = s >= kWarmSteps / 2 ? kSpeed : 0.0f;
+      v.setZ(v.z() + std::clamp(want - v.z(), -25.0f * kStep, 25.0f * kStep));
+      r.capsule->setLinearVelocity(v);
+      AimBare(r, poseAt(i, t));
+    }
+    for (int k = 0; k < substeps; ++k) world.stepSimulation(h, 0, h);
     if (s >= kWarmSteps) spent += std::chrono::steady_clock::now() - a;
   }
-  for (BareRagdoll& r : ragdolls) {
+  for (BareRunner& r : runners) {
     for (auto& j : r.joints) world.removeConstraint(j.get());
     for (auto& b : r.bodies) world.removeRigidBody(b.get());
   }
@@ -273,15 +297,18 @@ double BareStep(int n) {
 }  // namespace
 
 int main() {
-  std::printf("# crowd of running ragdolls, %d substep(s) x %d iterations, ms per 0.02 s step\n",
-              kSubsteps, kIterations);
+  const PhysicsSettings& settings = PhysicsWorld::AssetSettings();
+  const std::shared_ptr<const Clip> run = LoadClip("anim/clips/Run.json");
+  if (!run) return 1;
+  std::printf("# crowd runners, %d substep(s) x %d iterations, ms per 0.02 s step\n",
+              settings.substeps, settings.solverIterations);
   std::printf("%-8s %10s %10s %8s\n", "runners", "ours_ms", "bare_ms", "ratio");
   double ours50 = 0, bare50 = 0;
   for (int n : {1, 10, 50, 100}) {
     // Best of three runs each, interleaved, so that both see the same machine.
     double ours = 1e9, bare = 1e9;
     for (int k = 0; k < 3; ++k) {
-      bare = std::min(bare, BareStep(n));
+      bare = std::min(bare, BareStep(n, *run));
       ours = std::min(ours, OurStep(n));
     }
     std::printf("%-8d %10.3f %10.3f %8.2f\n", n, ours, bare, ours / bare);
