@@ -49,6 +49,18 @@ inline constexpr const char* kGround =
     R"({"name": "Chao", "layer": 10, "position": [0, -0.5, 0],
         "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]})";
 
+// The templates carry game components too (the solo run's body and parts); the puppet's tests
+// run without the game, so those are left out.
+inline void DropUnknownComponents(nlohmann::json& object) {
+  if (object.contains("components")) {
+    auto& list = object["components"];
+    for (auto it = list.begin(); it != list.end();)
+      it = Reflection::Find((*it)["type"].get<std::string>()) ? it + 1 : list.erase(it);
+  }
+  if (object.contains("children"))
+    for (auto& child : object["children"]) DropUnknownComponents(child);
+}
+
 class CharacterScene : public ::testing::Test {
  protected:
   // Loads `character` (a template under assets/) at `position` with its events bound to an
@@ -58,6 +70,7 @@ class CharacterScene : public ::testing::Test {
     auto doc = Assets::LoadJson(character);
     ASSERT_TRUE(doc) << character;
     nlohmann::json c = *doc;
+    DropUnknownComponents(c);
     c["position"] = {position.x, position.y, position.z};
     c["components"].push_back({{"type", "EventosPuppet"}});
     for (auto& group : c["children"]) {

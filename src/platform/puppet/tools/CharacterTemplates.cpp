@@ -1,11 +1,12 @@
 // Writes the character templates (assets/templates/characters/*.json) from the ragdoll layout,
 // so that every template's muscles, shapes and masses agree with the puppet's:
 //
-//   hop_character_templates [--out assets/templates/characters] [--game]
+//   hop_character_templates [--out assets/templates/characters] [--solo] [--competitor] [--crowd]
 //
 // Each character is the same ragdoll dressed differently: colours, build (its size and how
-// stout its parts are drawn), a face and a hat. --game adds the game's own components (the
-// body's, the parts', the grabbers'); without it the templates need only the platform.
+// stout its parts are drawn), a face and a hat. The flags add the game's own components (the
+// solo run's body, parts and grabbers; the competitor's and the crowd runner's controllers)
+// with the puppet's events bound to them; without them the templates need only the platform.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
@@ -275,8 +276,11 @@ std::vector<Json> Head(const Look& k) {
   return out;
 }
 
+// Which of the game's own components go in (each needs its part of the game to load).
 struct Options {
-  bool game = false;
+  bool solo = false;        // the solo run's body, parts and grabbers
+  bool competitor = false;  // the competitor's controller
+  bool crowd = false;       // the crowd runner's controller
 };
 
 // An event binding to a method of a component on the template's root, which the root's own
@@ -315,8 +319,8 @@ Json PuppetTree(const Look& k, const std::function<void(Muscle, Json&)>& extra) 
   return puppet;
 }
 
-Json Behaviours(const std::string& root, bool game, const char* loseBalance, const char* regain,
-                const char* getUp, const char* endFall) {
+Json Behaviours(const std::string& root, bool withFall, bool game, const char* loseBalance,
+                const char* regain, const char* getUp, const char* endFall) {
   Json balance = {{"type", "BehaviourPuppet"}};
   Json fall = {{"type", "BehaviourFall"}};
   if (game) {
@@ -326,7 +330,7 @@ Json Behaviours(const std::string& root, bool game, const char* loseBalance, con
     if (endFall) fall["onEndFall"] = Events(root, endFall);
   }
   Json children = Json::array({{{"name", "Balance"}, {"components", Json::array({balance})}}});
-  if (endFall || !game) children.push_back({{"name", "Fall"}, {"components", Json::array({fall})}});
+  if (withFall) children.push_back({{"name", "Fall"}, {"components", Json::array({fall})}});
   return {{"name", "Behaviours"}, {"children", children}};
 }
 
@@ -334,7 +338,7 @@ Json Behaviours(const std::string& root, bool game, const char* loseBalance, con
 Json SoloCharacter(const Look& k, const Options& o, bool competitor) {
   Json root = {{"name", k.name}, {"tag", competitor ? "Untagged" : "Player"}};
   Json comps = Json::array();
-  if (o.game) {
+  if (o.solo) {
     Json body = {{"type", "PlayerRagdoll1"},
                  {"iniciarCaindo", false},
                  {"puppet", "Puppet"},
@@ -344,7 +348,7 @@ Json SoloCharacter(const Look& k, const Options& o, bool competitor) {
                  {"maoEsquerda", "Puppet/lowerArmL"},
                  {"posicaoTesteFrente", "Character/TesteFrente"},
                  {"lookAtHelper", "Character/LookAtHelper"}};
-    if (competitor) comps.push_back({{"type", "CompetidorIA"}});
+    if (competitor && o.competitor) comps.push_back({{"type", "CompetidorIA"}});
     comps.push_back(body);
   }
   if (!comps.empty()) root["components"] = comps;
@@ -364,9 +368,9 @@ Json SoloCharacter(const Look& k, const Options& o, bool competitor) {
                      {"friction", 0.4}}})},
       {"children", Json::array({{{"name", "TesteFrente"}, {"position", V({0, 1, 0.8f})}},
                                 {{"name", "LookAtHelper"}, {"position", V({0, 1, 0})}}})}};
-  if (o.game) character["components"].push_back({{"type", "CharacterAnim"}});
+  if (o.solo) character["components"].push_back({{"type", "CharacterAnim"}});
   Json puppet = PuppetTree(k, [&](Muscle m, Json& muscle) {
-    if (!o.game) return;
+    if (!o.solo) return;
     muscle["components"].push_back({{"type", "ParteCorpo"}});
     if (m == Muscle::lowerArmL || m == Muscle::lowerArmR) {
       muscle["children"].push_back(
@@ -374,13 +378,14 @@ Json SoloCharacter(const Look& k, const Options& o, bool competitor) {
            {"layer", kRagdollLayer},
            {"position", V({0, -0.3f, 0})},
            {"components",
-            Json::array({{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.09}},
-                         {{"type", "Pegador"}}})}});
+            Json::array(
+                {{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.09}},
+                 {{"type", "Pegador"}, {"minhaParte", "Puppet/" + std::string(Def(m).name)}}})}});
     }
   });
   root["children"] =
       Json::array({character, puppet,
-                   Behaviours(k.name, o.game, "PlayerRagdoll1.EventoLoseBalance",
+                   Behaviours(k.name, true, o.solo, "PlayerRagdoll1.EventoLoseBalance",
                               "PlayerRagdoll1.EventoRecuperaBalance",
                               "PlayerRagdoll1.EventoLevantar", "PlayerRagdoll1.EventoFimQueda")});
   return root;
@@ -406,12 +411,13 @@ Json CrowdRunner(const Look& k, const Options& o) {
              {"center", V({0, 0.85f, 0})},
              {"friction", 0.4}},
             {{"type", "CharacterMotor"}, {"moveSpeed", 4.5}, {"jumpPower", 6}, {"airSpeed", 6}}})}};
-  if (o.game) character["components"].push_back({{"type", "UserControlThirdPerson"}});
+  if (o.crowd) character["components"].push_back({{"type", "UserControlThirdPerson"}});
   Json puppet = PuppetTree(k, [](Muscle, Json&) {});
   return {{"name", k.name},
-          {"children", Json::array({character, puppet,
-                                    Behaviours(k.name, o.game, "UserControlThirdPerson.LoseBalance",
-                                               nullptr, nullptr, nullptr)})}};
+          {"children",
+           Json::array({character, puppet,
+                        Behaviours(k.name, false, o.crowd, "UserControlThirdPerson.LoseBalance",
+                                   nullptr, nullptr, nullptr)})}};
 }
 
 bool Write(const std::filesystem::path& path, const Json& j) {
@@ -434,7 +440,9 @@ int main(int argc, char** argv) {
   Options options;
   CLI::App cli{"Writes the character templates"};
   cli.add_option("--out", out, "folder for the templates");
-  cli.add_flag("--game", options.game, "add the game's components and event bindings");
+  cli.add_flag("--solo", options.solo, "add the solo run's components and event bindings");
+  cli.add_flag("--competitor", options.competitor, "add the competitor's controller");
+  cli.add_flag("--crowd", options.crowd, "add the crowd runner's controller and event binding");
   CLI11_PARSE(cli, argc, argv);
   std::filesystem::create_directories(out);
 
