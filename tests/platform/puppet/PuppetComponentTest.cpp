@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CharacterScene.h"
 #include "platform/puppet/CharacterMotor.h"
 #include "platform/puppet/PuppetScale.h"
@@ -122,7 +124,8 @@ TEST_F(CharacterScene, KinematicPartsAreTheAnimatedPoseExactly) {
 struct KnockCase {
   const char* name;
   const char* character;
-  glm::vec3 from;  // where the box starts, flying at the chest
+  glm::vec3 from;          // where the box starts, flying at the chest
+  const char* getUpState;  // the animator state it gets up with ("": the built-in get-up)
 };
 void PrintTo(const KnockCase& c, std::ostream* os) {
   *os << c.name;
@@ -138,9 +141,18 @@ TEST_P(CharacterKnockedOver, LosesBalanceGetsUpAndRegainsItInOrderEndingUpright)
   const glm::vec3 chest = At(Muscle::chest);
   Throw(chest + GetParam().from, chest, 8.0f);
   float lowestHead = 10.0f;
-  each = [&] { lowestHead = std::min(lowestHead, At(Muscle::head).y); };
+  std::vector<std::string> states;
+  each = [&] {
+    lowestHead = std::min(lowestHead, At(Muscle::head).y);
+    const std::string& now = puppet->animator()->state;
+    if (states.empty() || states.back() != now) states.push_back(now);
+  };
   for (int i = 0; i < 500 && events().size() < 3; ++i) Steps(1);
   ASSERT_THAT(events(), ElementsAre("lose", "getUp", "regain"));
+  if (*GetParam().getUpState) {
+    EXPECT_THAT(states, Contains(GetParam().getUpState)) << "gets up the way it lies";
+    EXPECT_EQ(states.back(), "Idle") << "regains its balance once the animation is over";
+  }
   EXPECT_LT(lowestHead, 0.6f) << "it really went down";
   EXPECT_LT(Time::fixedTime(), 0.5 + 8.0);
   Seconds(1.0f);
@@ -153,10 +165,48 @@ TEST_P(CharacterKnockedOver, LosesBalanceGetsUpAndRegainsItInOrderEndingUpright)
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, CharacterKnockedOver,
-    ::testing::Values(KnockCase{"solo_from_the_front", kSolo, {0.0f, 0.0f, 1.2f}},
-                      KnockCase{"solo_from_behind", kSolo, {0.0f, 0.0f, -1.2f}},
-                      KnockCase{"runner_from_the_side", kRunner, {1.2f, 0.0f, 0.0f}}),
+    ::testing::Values(
+        // Hit in the chest it falls on its back and sits up; hit from behind, on its front.
+        KnockCase{"solo_from_the_front", kSolo, {0.0f, 0.0f, 1.2f}, "GetUpBack"},
+        KnockCase{"solo_from_behind", kSolo, {0.0f, 0.0f, -1.2f}, "GetUpFront"},
+        KnockCase{"runner_from_the_side", kRunner, {1.2f, 0.0f, 0.0f}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CharacterScene, DisabledPartsRestOnTheAnimatedPoseAndComeBackToLife) {
+  Load(kRunner);
+  puppet->mode = PuppetMode::disabled;
+  Seconds(1.0f);
+  const JointPose pose = puppet->animator()->BonesInWorld();
+  for (std::size_t m = 0; m < kMuscleCount; ++m) {
+    const auto part = static_cast<Muscle>(m);
+    EXPECT_TRUE(Part(part).isKinematic) << kRagdollLayout[m].name;
+    EXPECT_LT(glm::length(Part(part).transform().position() - Bone(pose, part).position), 0.02f)
+        << kRagdollLayout[m].name;
+  }
+  EXPECT_EQ(MaxSpeed(), 0.0f);
+  puppet->mode = PuppetMode::active;
+  Seconds(2.0f);
+  EXPECT_FALSE(Part(Muscle::head).isKinematic);
+  EXPECT_GT(At(Muscle::head).y, 1.45f);
+  EXPECT_TRUE(events().empty());
+}
+
+TEST_F(CharacterScene, APartGoingAwayOrTurningToATriggerBreaksNothing) {
+  Load(kSolo);
+  for (Rigidbody* r : puppet->muscleBodies())
+    for (Collider* c : r->gameObject().GetComponentsInChildren<Collider>()) c->isTrigger = true;
+  Seconds(0.5f);  // passable: the parts keep their joints, their frames follow the shapes
+  ASSERT_NE(puppet->core(), nullptr);
+  for (Rigidbody* r : puppet->muscleBodies()) {
+    ASSERT_TRUE(std::isfinite(r->position().y));
+    for (Collider* c : r->gameObject().GetComponentsInChildren<Collider>()) c->isTrigger = false;
+  }
+  Seconds(0.5f);
+  engine.Destroy(*engine.Find("Bolota/Puppet/lowerArmL"));
+  Seconds(1.0f);  // the puppet lets go of its joints before the part's body goes
+  EXPECT_EQ(puppet->core(), nullptr);
+  for (Rigidbody* r : puppet->muscleBodies()) EXPECT_TRUE(std::isfinite(r->position().y));
+}
 
 TEST_F(CharacterScene, CollisionsReachTheGamesComponentsOnTheParts) {
   Load(kSolo, glm::vec3(0.0f), [](nlohmann::json& c) {
