@@ -32,9 +32,9 @@ void Assets::SetRoot(std::string root) {
   ClearCache();
 }
 
-const std::string& Assets::Root() {
-  return RootRef();
-}
+void Assets::ResetRoot() { SetRoot(DefaultRoot()); }
+
+const std::string& Assets::Root() { return RootRef(); }
 
 bool Assets::IsSafePath(const std::string& path) {
   if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos)
