@@ -169,7 +169,7 @@ void BuildBare(BareRunner& r, btDiscreteDynamicsWorld& world, const JointPose& p
     r.joints.push_back(std::move(joint));
   }
   // The character's own capsule: upright, on a layer the ragdoll does not meet.
-  auto shape = std::make_unique<btCapsuleShape>(0.1f, 1.5f);
+  auto shape = std::make_unique<btCapsuleShape>(0.05f, 1.6f);
   btVector3 inertia;
   shape->calculateLocalInertia(70.0f, inertia);
   btRigidBody::btRigidBodyConstructionInfo info(70.0f, nullptr, shape.get(), inertia);

@@ -29,8 +29,12 @@ using Json = nlohmann::ordered_json;
 using glm::vec3;
 using glm::vec4;
 
-constexpr int kRagdollLayer = 8;    // "Ragdoll"
-constexpr int kCharacterLayer = 9;  // "Personagem"; the two never collide
+constexpr int kRagdollLayer = 8;              // "Ragdoll"
+constexpr int kCharacterLayer = 9;            // "Personagem"; the two never collide
+constexpr float kSoloCarrierMass = 15000.0f;  // kg, see SoloCharacter
+// The carrier's capsule is thinner than the body, so that what flies at the character meets
+// the body parts first.
+constexpr float kCarrierRadius = 0.05f;
 
 // Numbers as written: four decimals, no float noise.
 double R(float x) {
@@ -352,17 +356,21 @@ Json SoloCharacter(const Look& k, const Options& o, bool competitor) {
     comps.push_back(body);
   }
   if (!comps.empty()) root["components"] = comps;
+  // The character body is a carrier on a layer of its own, not the person's weight: heavy
+  // enough that the run controller's jump impulse (by default 10000, 15000 N*s in each step
+  // of the "Jump" state's window 0.3 to 0.45, about seven steps) launches it at about 4.5 m/s
+  // forward and 7 m/s up.
   Json character = {
       {"name", "Character"},
       {"layer", kCharacterLayer},
       {"components",
        Json::array({{{"type", "Animator"}, {"controller", "anim/controllers/Solo.json"}},
                     {{"type", "Rigidbody"},
-                     {"mass", 70},
+                     {"mass", kSoloCarrierMass},
                      {"constraints", Json::array({"FreezeRotation"})},
                      {"canSleep", false}},
                     {{"type", "CapsuleCollider"},
-                     {"radius", 0.1},
+                     {"radius", kCarrierRadius},
                      {"height", 1.7},
                      {"center", V({0, 0.85f, 0})},
                      {"friction", 0.4}}})},
@@ -406,7 +414,7 @@ Json CrowdRunner(const Look& k, const Options& o) {
              {"constraints", Json::array({"FreezeRotation"})},
              {"canSleep", false}},
             {{"type", "CapsuleCollider"},
-             {"radius", 0.1},
+             {"radius", kCarrierRadius},
              {"height", 1.7},
              {"center", V({0, 0.85f, 0})},
              {"friction", 0.4}},
