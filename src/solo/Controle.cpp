@@ -250,6 +250,9 @@ void Controle::MudarModeloPlayer(int qual) {
   vec3 onde = posicaoCheckPoint;
   if (player) {
     onde = corpo ? corpo->transform().position() : player->transform().position();
+    // Out of the physics world at once: destruction waits for the end of the frame, and the
+    // new body, placed on the same spot, would be shoved by the old one meanwhile.
+    player->SetActive(false);
     Destroy(*player);
   }
   StopAllRoutines();
