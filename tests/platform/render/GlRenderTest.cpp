@@ -194,9 +194,10 @@ TEST(Window, ClosingItOrQuittingSetsTheQuitFlagAndOtherEventsPassThrough) {
   SDL_PushEvent(&quit);
   other->PollEvents();
   EXPECT_TRUE(other->quitRequested());
-  // Kept open: see Gl::SharedWindow.
-  (void)window.release();
-  (void)other.release();
+  // Kept open and reachable for the whole run: see Gl::SharedWindow.
+  static auto* kept = new std::vector<std::unique_ptr<Window>>();
+  kept->push_back(std::move(window));
+  kept->push_back(std::move(other));
 }
 
 }  // namespace

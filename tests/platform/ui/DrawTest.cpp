@@ -47,7 +47,10 @@ TEST_F(Drawing, CanvasesBySortOrderThenTheHierarchyDepthFirst) {
 // The whole path through GL: a window without a screen (SDL's offscreen driver), a canvas over
 // a black background, and the pixels read back.
 TEST_F(Drawing, FilledImagesAndTextsReachThePixels) {
-  auto window = Window::Create({.size = {540, 960}, .vsync = false, .hidden = true});
+  // Never closed: closing unloads the GL driver, whose allocations the leak checker would
+  // report. The static keeps the window reachable.
+  static Window* window =
+      Window::Create({.size = {540, 960}, .vsync = false, .hidden = true}).release();
   if (!window) GTEST_SKIP() << "no GL here";
   RenderSystem& render = *RenderSystem::Get();
   ASSERT_TRUE(render.AttachWindow(*window));
