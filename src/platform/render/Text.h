@@ -12,6 +12,19 @@
 
 namespace hop {
 
+// Where a text sits in its box (UI texts) or around its point (3D texts).
+enum class TextAnchor {
+  upperLeft,
+  upperCenter,
+  upperRight,
+  middleLeft,
+  middleCenter,
+  middleRight,
+  lowerLeft,
+  lowerCenter,
+  lowerRight
+};
+
 enum class TextAlign { left, center, right };
 enum class TextVerticalAlign { top, middle, bottom };
 

@@ -11,18 +11,6 @@
 
 namespace hop {
 
-enum class TextAnchor {
-  upperLeft,
-  upperCenter,
-  upperRight,
-  middleLeft,
-  middleCenter,
-  middleRight,
-  lowerLeft,
-  lowerCenter,
-  lowerRight
-};
-
 class TextMesh : public Renderer {
  public:
   std::string text;

@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Reflect.h"
-
-HOP_ENUM(hop::ui::TextAnchor, upperLeft, upperCenter, upperRight, middleLeft, middleCenter,
-         middleRight, lowerLeft, lowerCenter, lowerRight)
+#include "platform/render/RenderFields.h"
 
 namespace hop::ui {
 

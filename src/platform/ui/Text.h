@@ -15,18 +15,6 @@ class TypeBuilder;
 
 namespace hop::ui {
 
-enum class TextAnchor {
-  upperLeft,
-  upperCenter,
-  upperRight,
-  middleLeft,
-  middleCenter,
-  middleRight,
-  lowerLeft,
-  lowerCenter,
-  lowerRight
-};
-
 class Text : public Graphic {
  public:
   Text() { color = {0.196f, 0.196f, 0.196f, 1.0f}; }
