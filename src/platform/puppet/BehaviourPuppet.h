@@ -22,9 +22,11 @@ class Puppet;
 
 class BehaviourPuppet : public Behaviour {
  public:
-  Ref<Puppet> puppet;                // when unset, the first Puppet under this object's root
-  float knockDistanceFirm = 0.15f;   // m (at size 1) a torso part may stray at pin weight 0.9
-  float knockDistanceLoose = 0.30f;  // ... and at pin weight 0.3
+  Ref<Puppet> puppet;  // when unset, the first Puppet under this object's root
+  // A running start or a hard landing leaves the torso 10 to 15 cm behind its pose; a blow
+  // that lets the pins go sends it well past these.
+  float knockDistanceFirm = 0.25f;   // m (at size 1) a torso part may stray at pin weight 0.9
+  float knockDistanceLoose = 0.40f;  // ... and at pin weight 0.3
   int knockSteps = 2;                // physics steps in a row beyond it
   float restSpeed = 0.15f;           // pelvis speed under which the lying body rests, m/s
   float restTime = 0.5f;             // s at rest before getting up

@@ -28,8 +28,8 @@ struct GetUpStart {
 };
 
 struct BalanceSettings {
-  float knockDistanceFirm = 0.15f;    // at pin weight 0.9, metres at size 1
-  float knockDistanceLoose = 0.30f;   // at pin weight 0.3
+  float knockDistanceFirm = 0.25f;    // at pin weight 0.9, metres at size 1
+  float knockDistanceLoose = 0.40f;   // at pin weight 0.3
   int knockSteps = 2;                 // steps in a row beyond the distance
   float restSpeed = 0.15f;            // pelvis speed below which the body rests, m/s
   float restTime = 0.5f;              // seconds at rest before getting up

@@ -331,7 +331,12 @@ void RagdollRig::SetTarget(const JointPose& pose, float stepTime) {
     b.boneFrom = b.boneTo;
     b.boneTo = BoneOf(i, pose);
     const JointTransform next = b.boneTo * b.frame;
-    const glm::vec3 velocity = (next.position - b.to.position) / stepTime_;
+    // The animated character often moves once a rendered frame, and frames and steps do not
+    // line up: a step may see one frame's motion or two. Averaging the target's velocity
+    // over a few steps keeps that stutter out of the pins' feed-forward.
+    const glm::vec3 stepVelocity = (next.position - b.to.position) / stepTime_;
+    const glm::vec3 velocity =
+        hasTarget_ ? glm::mix(b.velocity, stepVelocity, settings_.targetSmoothing) : stepVelocity;
     b.acceleration = hasTarget_ ? (velocity - b.velocity) / stepTime_ : glm::vec3(0.0f);
     b.velocity = velocity;
     b.from = b.to;

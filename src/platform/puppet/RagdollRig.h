@@ -39,6 +39,7 @@ struct RigSettings {
   float pinFrequency = 25.0f;        // pin PD natural frequency, rad/s (critically damped)
   float pinMaxAcceleration = 60.0f;  // pin force cap per unit pin weight, m/s^2
   float muscleGain = 10.0f;          // rotation error to joint velocity, 1/s
+  float targetSmoothing = 0.4f;      // share of a step's own target velocity in the average
   float deadMuscleWeight = 0.04f;    // joint friction of a dead body, as a muscle weight
   float friction = 0.8f;
   float angularDamping = 0.05f;

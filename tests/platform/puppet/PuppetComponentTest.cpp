@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "CharacterScene.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/anim/Clip.h"
 #include "platform/puppet/CharacterMotor.h"
 #include "platform/puppet/PuppetScale.h"
 
@@ -307,6 +309,33 @@ TEST_F(CharacterScene, GrowingThreefoldWhileStandingKeepsItStanding) {
   EXPECT_NEAR(puppet->animator()->transform().lossyScale().y, 3.0f, 1e-4f);
   EXPECT_GT(puppet->core()->rig().LowestPoint(), -0.05f);
 }
+
+// The solo run's character runs on its clip's root motion, at any frame rate.
+class RootMotionRun : public CharacterScene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RootMotionRun, CarriesTheBodyAtTheClipsPaceAndThePuppetKeepsUp) {
+  Load(kSolo);
+  puppet->pinWeight = 0.9f;
+  Seconds(1.0f);
+  Rigidbody& body = *puppet->characterBody();
+  const float fps = static_cast<float>(GetParam());
+  puppet->animator()->SetFloat("Velocidade", 1.0f);
+  for (int i = 0; i < static_cast<int>(0.6f * fps); ++i) engine.Frame(1.0f / fps);
+  const float z0 = body.position().z;
+  for (int i = 0; i < static_cast<int>(2.0f * fps); ++i) engine.Frame(1.0f / fps);
+  const float speed = (body.position().z - z0) / 2.0f;
+  const std::shared_ptr<const Clip> run = LoadClip("anim/clips/Run.json");
+  ASSERT_TRUE(run);
+  const float clipSpeed = run->Total().position.z / run->length * puppet->scale();
+  EXPECT_NEAR(speed, clipSpeed, 0.15f * clipSpeed);
+  EXPECT_GT(body.velocity().z, 0.7f * clipSpeed) << "moved by its velocity, not in jumps";
+  EXPECT_TRUE(events().empty()) << "kept its balance";
+  EXPECT_GT(At(Muscle::head).y, 1.4f * puppet->scale());
+  EXPECT_LT(std::abs(At(Muscle::pelvis).z - body.position().z), 0.35f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, RootMotionRun, ::testing::Values(60, 24),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
 TEST_F(CharacterScene, TheMotorRunsAlongTheLineAndJumpsOnlyFromTheGround) {
   Load(kRunner);

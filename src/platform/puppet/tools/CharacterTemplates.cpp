@@ -356,7 +356,9 @@ Json SoloCharacter(const Look& k, const Options& o, bool competitor) {
     comps.push_back(body);
   }
   if (!comps.empty()) root["components"] = comps;
-  // The character body is a carrier on a layer of its own, not the person's weight: heavy
+  // The run's root motion carries the character to the edge ahead, through its body's
+  // velocity (RootMotionBody). The character body is a
+  // carrier on a layer of its own, not the person's weight: heavy
   // enough that the run controller's jump impulse (by default 10000, 15000 N*s in each step
   // of the "Jump" state's window 0.3 to 0.45, about seven steps) launches it at about 4.5 m/s
   // forward and 7 m/s up.
@@ -365,6 +367,7 @@ Json SoloCharacter(const Look& k, const Options& o, bool competitor) {
       {"layer", kCharacterLayer},
       {"components",
        Json::array({{{"type", "Animator"}, {"controller", "anim/controllers/Solo.json"}},
+                    {{"type", "RootMotionBody"}},
                     {{"type", "Rigidbody"},
                      {"mass", kSoloCarrierMass},
                      {"constraints", Json::array({"FreezeRotation"})},
