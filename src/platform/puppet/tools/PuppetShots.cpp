@@ -27,6 +27,7 @@
 #include "platform/puppet/Puppet.h"
 #include "platform/puppet/PuppetCore.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 
@@ -117,6 +118,12 @@ void ThrowBox(hop::Engine& e, vec3 from, vec3 at, float speed) {
   auto& rb = box.AddComponent<hop::Rigidbody>();
   rb.mass = 50.0f;
   box.AddComponent<hop::BoxCollider>().size = vec3(0.4f);
+  auto& look = box.AddComponent<hop::MeshRenderer>();
+  look.size = vec3(0.4f);
+  hop::Material wood;
+  wood.look = hop::Look::outline;
+  wood.color = {0.72f, 0.5f, 0.3f, 1.0f};
+  look.SetMaterial(wood);
   rb.SetVelocity(speed * glm::normalize(at - from));
 }
 
@@ -151,7 +158,7 @@ std::vector<Shot> Shots() {
            m->input.lookPos = m->transform().position() + vec3(100, 0, 0);
            m->input.jump = t > 2.0f && m->jumps() == 0;
            hop::Puppet* p = PuppetOf(e, "Corredor");
-           Follow(e, p->muscleBody(hop::Muscle::pelvis)->worldCenterOfMass(), {0.8f, 0.1f, 4.2f});
+           Follow(e, p->muscleBody(hop::Muscle::pelvis)->worldCenterOfMass(), {1.2f, -0.4f, 5.5f});
          },
          5.0f,
          [](hop::Engine& e) {
