@@ -1,7 +1,7 @@
 #pragma once
-// A plain Bullet world with a ground, for driving ragdolls without the engine: the rig's tests
-// and the benchmark's baseline. Substeps run callbacks before each of them, as the physics
-// world's pre-substep hooks do.
+// A plain Bullet world with a ground, for driving ragdolls without the engine (the rig's own
+// tests). Substeps run callbacks before each of them, as the physics world's pre-substep hooks
+// do.
 #include <functional>
 #include <glm/vec3.hpp>
 #include <memory>

@@ -16,7 +16,14 @@
 // and pulls every muscle toward the Animator's pose (BonesInWorld): a pin moves the body part
 // toward its bone, a muscle turns its joint toward the bone's rotation; the pin weight and the
 // muscle weight scale their strength. Field writes (weights, mode, state) take effect at the
-// next physics step.
+// next physics step. The puppet is built at its first step (or first call that needs it) from
+// the muscles it finds; while the balance behaviour has the body lying or getting up, the
+// puppet keeps the animated character under it.
+//
+// Taking a muscle object away (destroying or deactivating it) makes the puppet let go of its
+// joints first; destroying a muscle's Rigidbody component alone is not supported. Disabling
+// the Puppet lets go of the joints too (the parts fall as loose bodies); enabled again, it is
+// rebuilt where the parts lie.
 #include <memory>
 #include <string>
 #include <vector>
