@@ -275,6 +275,9 @@ bool Puppet::Build(bool tell) {
   appliedMode_ = PuppetMode::active;
   appliedState_ = PuppetState::alive;
   warned_ = false;
+  // Parts let go of once lie anywhere: a puppet made again starts from the animated pose.
+  if (builtBefore_) core_->rig().SnapTo(AnimatedPose());
+  builtBefore_ = true;
   return true;
 }
 

@@ -23,7 +23,7 @@
 // Taking a muscle object away (destroying or deactivating it) makes the puppet let go of its
 // joints first; destroying a muscle's Rigidbody component alone is not supported. Disabling
 // the Puppet lets go of the joints too (the parts fall as loose bodies); enabled again, it is
-// rebuilt where the parts lie.
+// made again with every part on the animated pose.
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,6 +131,7 @@ class Puppet : public Behaviour {
   std::vector<Fired> fired_;
   std::unique_ptr<GetUp> getUp_;
   bool warned_ = false;
+  bool builtBefore_ = false;
 };
 
 }  // namespace hop

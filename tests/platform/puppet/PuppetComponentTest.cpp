@@ -210,6 +210,21 @@ TEST_F(CharacterScene, APartGoingAwayOrTurningToATriggerBreaksNothing) {
   for (Rigidbody* r : puppet->muscleBodies()) EXPECT_TRUE(std::isfinite(r->position().y));
 }
 
+TEST_F(CharacterScene, DisabledThePuppetLetsGoAndEnabledItStandsOnThePoseAgain) {
+  Load(kSolo);
+  puppet->SetEnabled(false);
+  Seconds(2.0f);
+  EXPECT_EQ(puppet->core(), nullptr);
+  EXPECT_LT(At(Muscle::head).y, 0.6f) << "loose parts fall";
+  puppet->SetEnabled(true);
+  ASSERT_NE(puppet->core(), nullptr);
+  const JointPose pose = puppet->animator()->BonesInWorld();
+  EXPECT_LT(glm::length(Part(Muscle::head).position() - Bone(pose, Muscle::head).position), 1e-3f);
+  Seconds(2.0f);
+  EXPECT_GT(At(Muscle::head).y, 1.45f);
+  EXPECT_TRUE(events().empty());
+}
+
 TEST_F(CharacterScene, CollisionsReachTheGamesComponentsOnTheParts) {
   Load(kSolo, glm::vec3(0.0f), [](nlohmann::json& c) {
     for (auto& group : c["children"])
