@@ -37,7 +37,7 @@ LAYER_AGUA = 4
 TIPOS = {
     "InfoSave", "AudioSource", "PoolingCentral", "PoolObjs", "MeshRenderer", "Camera", "Light",
     "ParticleSystem", "BoxCollider", "CameraControl", "PlatBasic", "RotarSimples", "Giratorio",
-    "Menus", "Controle", "ItemPegavel",
+    "Menus", "Controle", "ItemPegavel", "TextManager",
 }
 
 # The character templates: template n (n >= 1) is catalogue entry n - 1; template 0 is the
@@ -441,6 +441,11 @@ class Mapa:
                     {"type": "PoolObjs", "uso": "respingo na agua",
                      "quem": "templates/effects/SplashAgua.json", "quantos": 6}]}]})
 
+        # The texts: a map started on its own shows texts, not their ids (one instance lives
+        # across scene loads, so a map reached from the menus keeps the chosen language).
+        if tem("TextManager"):
+            objetos.append({"name": "TextManager", "components": [{"type": "TextManager"}]})
+
         controle = {"name": "Controle", "components": []}
         if tem("InfoSave"):
             controle["components"].append({"type": "InfoSave", "mapas": "catalogues/mapas.json"})
@@ -470,17 +475,16 @@ LAJE = 1.2  # thickness of a floating slab
 
 
 def mapa1():
-    """Tutorial: turn to the right, two running jumps, a step, the exit."""
+    """Tutorial: turn to the right, two running jumps, a run into the exit."""
     m = Mapa(1, "Primeiros Pulos", "prado")
     m.coluna(-4, 3, 0)
     m.comeco(0, 0)
     m.estrela(3 + GAP / 2, 1.6)
     m.coluna(3 + GAP, 9, 0)
     m.estrela(9 + GAP / 2, 1.4)
-    m.coluna(9 + GAP, 19, -0.5)
-    m.degrau(15, 19, -0.5, DEGRAU)
-    m.estrela(13.5, 0.4)
-    m.fim(17, -0.5 + DEGRAU)
+    m.coluna(9 + GAP, 21, -0.5)
+    m.estrela(14.5, 0.4)
+    m.fim(18, -0.5)
     return m
 
 
