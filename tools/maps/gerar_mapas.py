@@ -500,12 +500,13 @@ def mapa2():
     m.estrela(-0.3, 9.9)
     # the middle island below it, reaching further right
     m.estrela(9.4, 9.9)
-    m.coluna(1, 16, 3, base=3 - LAJE, nome="Ilha")
+    # a drop of 5 m from a running jump carries about 9 m: the island reaches well past that
+    m.coluna(1, 22, 3, base=3 - LAJE, nome="Ilha")
     m.checkpoint(11, 3.7)
     # back to the left, down to the bottom island and the exit
-    m.coluna(-12, 3, -2, nome="Chao")
-    m.estrela(-7.0, -1.2)
-    m.fim(-8.5, -2)
+    m.coluna(-18, 3, -2, nome="Chao")
+    m.estrela(-10.4, -1.0)  # the drop lands near x = -8.5, then the run to the exit
+    m.fim(-13, -2)
     return m
 
 
