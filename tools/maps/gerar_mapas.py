@@ -524,10 +524,11 @@ def mapa3():
     # the lift's shaft at the right end of the low ground, under the high slab
     x0 = 9 + GAP + 0.2
     m.coluna(x0, 21, 0)
-    m.parede(21, 22, 0, 9)
-    m.elevador(17.6, 20.9, 0, 7.2, 1.0)
+    # the lift rises 4 m past the high ground: stepping off works anywhere in those 4 s
+    m.parede(21, 22, 0, 10)
+    m.elevador(17.6, 20.9, 0, 9.2, 1.0)
     m.coluna(11.5, 17.4, 5.2, base=5.2 - LAJE, nome="Alto")
-    m.estrela(14, 5.9)
+    m.estrela(19.8, 3.6)  # in the shaft: the lift carries the character through it
     m.fim(12.8, 5.2)
     return m
 
