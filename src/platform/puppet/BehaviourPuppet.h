@@ -32,7 +32,9 @@ class BehaviourPuppet : public Behaviour {
   float restTime = 0.5f;             // s at rest before getting up
   float lyingMuscleWeight = 0.3f;    // muscle strength while lying, share of the muscle weight
   float pinRampTime = 0.3f;          // s to bring the pins back while getting up
-  float blendTime = 0.6f;            // s to blend from the lying body into the animation
+  // s to blend from the lying body into the animation; a quick blend swings the limbs from
+  // where they lie to where the animation has them at 8 m/s and more.
+  float blendTime = 1.2f;
   // A blow to the body (not its legs, nor what it stands or lies on) lets the pins give way in
   // proportion to its impulse (N*s, at size 1; a 50 kg box at 8 m/s is about 230), so that a
   // hard hit can knock it from its pose; they come back over impactRegainTime seconds.

@@ -142,10 +142,11 @@ TEST_P(CharacterKnockedOver, LosesBalanceGetsUpAndRegainsItInOrderEndingUpright)
   Seconds(0.5f);
   const glm::vec3 chest = At(Muscle::chest);
   Throw(chest + GetParam().from, chest, 8.0f);
-  float lowestHead = 10.0f;
+  float lowestHead = 10.0f, fastestGettingUp = 0.0f;
   std::vector<std::string> states;
   each = [&] {
     lowestHead = std::min(lowestHead, At(Muscle::head).y);
+    if (events().size() == 2) fastestGettingUp = std::max(fastestGettingUp, MaxSpeed());
     const std::string& now = puppet->animator()->state;
     if (states.empty() || states.back() != now) states.push_back(now);
   };
@@ -156,6 +157,7 @@ TEST_P(CharacterKnockedOver, LosesBalanceGetsUpAndRegainsItInOrderEndingUpright)
     EXPECT_EQ(states.back(), "Idle") << "regains its balance once the animation is over";
   }
   EXPECT_LT(lowestHead, 0.6f) << "it really went down";
+  EXPECT_LT(fastestGettingUp, 4.5f) << "gets up, not yanked up";
   EXPECT_LT(Time::fixedTime(), 0.5 + 8.0);
   Seconds(1.0f);
   EXPECT_EQ(events().size(), 3u) << "knocked over again once standing";
