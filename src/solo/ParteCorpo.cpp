@@ -161,6 +161,9 @@ void ItemPegavel::Start() {
 }
 
 void ItemPegavel::Pegar() {
+  // Every part of a body reports its own entry; the first one takes the pickup.
+  if (pego_) return;
+  pego_ = true;
   Log("ITEM> {} Pegar ...", gameObject().name);
   if (controle) {
     if (tipo == Tipo::checkpoint) controle->PegouCheckpoint(transform().position());

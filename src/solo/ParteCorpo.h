@@ -65,6 +65,7 @@ class ItemPegavel : public Behaviour {
 
  private:
   Routine DesligaDepois();
+  bool pego_ = false;  // taken: a body's other parts find it so while it waits to go off
 };
 
 }  // namespace hop
