@@ -71,6 +71,38 @@ INSTANTIATE_TEST_SUITE_P(Contatos, Item,
                                            ItemCase{"Energy", "energia", true, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct InteiroCase {
+  const char* name;
+  bool desligarDireto;
+};
+void PrintTo(const InteiroCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+struct CorpoInteiro : CorpoFixture, ::testing::WithParamInterface<InteiroCase> {};
+
+// The shipped character has a ParteCorpo on each of its 14 parts: a star the whole body stands
+// in is still one star, also while it waits to switch off.
+TEST_P(CorpoInteiro, APickupCountsOnceForTheWholeBody) {
+  UsaPersonagemReal();
+  json item = Volume(
+      "Item", "Pegavel",
+      json::array({{{"type", "ItemPegavel"}, {"desligarDireto", GetParam().desligarDireto}}}));
+  item["components"][0]["size"] = {1, 2, 1};
+  Cena({Chao(), item});
+  const int antes = ctl->estrelas;
+  Coloca("Item", {0, 1, 0});
+  Passo(80);  // until it is off
+  EXPECT_FALSE(Objeto("Item").activeSelf());
+  EXPECT_EQ(ctl->estrelas, antes + 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("Estrelas", 0), antes + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contatos, CorpoInteiro,
+                         ::testing::Values(InteiroCase{"SwitchedOffAtOnce", true},
+                                           InteiroCase{"SwitchedOffLater", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct BatidaCase {
   const char* name;
   float velocidade;  // of the part as the collision begins, m/s
