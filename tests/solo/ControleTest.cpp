@@ -2,6 +2,7 @@
 
 #include "SoloFixture.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
 #include "state/Mapas.h"
 
 namespace hop::test {
@@ -134,6 +135,39 @@ TEST_F(SoloFixture, SpendingStarsReadsTheStoreAndPauseStopsTime) {
   EXPECT_EQ(Time::timeScale(), 0);
   ctl.BotaoContinuar();
   EXPECT_EQ(Time::timeScale(), 1);
+}
+
+}  // namespace
+}  // namespace hop::test
+
+namespace hop::test {
+namespace {
+
+// The lane keeper compares the body's depth with the depth reference: a body far along x but in
+// its lane stays put; one out of its lane steps toward the plane z = 7.8 at 1.5 m/s.
+TEST_F(SoloFixture, DepthCorrectionTestsTheDepthNotTheSideways) {
+  Controle& ctl = Mapa(3);
+  GameObject& corpoObj = engine->CreateObject("Corpo");
+  Rigidbody& corpo = corpoObj.AddComponent<Rigidbody>();
+  corpo.useGravity = false;
+  GameObject& ajuda = engine->CreateObject("LookAtHelper", &corpoObj.transform());
+  ctl.corpo = &corpo;
+  ctl.lookAtHelper = &ajuda;
+  ctl.posicaoZPadrao = 7.8f;
+  ctl.estado = Controle::Estado::pronto;
+
+  corpo.SetPosition({5, 0, 7.8f});  // far along x, in its lane
+  engine->RunFrames(10);
+  EXPECT_NEAR(corpo.position().x, 5, 1e-4);
+  EXPECT_NEAR(corpo.position().z, 7.8f, 1e-4);
+
+  corpo.SetPosition({5, 0, 9.0f});  // out of its lane, in front of the plane
+  engine->Frame(0.02f);
+  engine->Frame(0.02f);
+  const float z = corpo.position().z;
+  EXPECT_LT(z, 9.0f);
+  EXPECT_NEAR(9.0f - z, 2 * 1.5f * 0.02f, 1e-3);  // two steps of 1.5 m/s
+  EXPECT_NEAR(corpo.position().x, 5, 1e-3);
 }
 
 }  // namespace
