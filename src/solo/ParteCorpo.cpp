@@ -101,7 +101,10 @@ void Pegador::Start() {
 void Pegador::Update() {
   if (timerNaoGruda > 0) timerNaoGruda -= Time::deltaTime();
   if (!autoSoltarToque) return;
-  const bool toque = Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::began;
+  // The primary pointer is the first touch on a phone and the mouse on a desktop: a press of it
+  // is a new touch.
+  const bool toque = (Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::began) ||
+                     (Input::touchCount() == 0 && Input::GetMouseButtonDown(0));
   const bool espaco = Input::touchCount() == 0 && Input::GetKeyDown(Key::space);
   if (toque || espaco) SoltarJunta();
 }
