@@ -391,7 +391,10 @@ Json SoloCharacter(const Look& k, const Options& o, bool competitor) {
            {"components",
             Json::array(
                 {{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.09}},
-                 {{"type", "Pegador"}, {"minhaParte", "Puppet/" + std::string(Def(m).name)}}})}});
+                 // A new touch (or a click) lets go of what the hand holds.
+                 {{"type", "Pegador"},
+                  {"minhaParte", "Puppet/" + std::string(Def(m).name)},
+                  {"autoSoltarToque", true}}})}});
     }
   });
   root["children"] =
