@@ -208,6 +208,8 @@ class Controle : public Behaviour {
   void CorpoDescolou();
   void CorpoBateBorracha(vec3 veloBate);
   void PegadorAgarrou(GameObject& quem, GameObject& onde);
+  // A hand let go; once no hand of the body holds anything, the hanging body falls.
+  void PegadorSoltou(GameObject& quem);
   void PenduradoSubir();
   void MorreAgua();
   void ReiniciaMapa();
@@ -227,6 +229,7 @@ class Controle : public Behaviour {
   Routine ForcaPular();
   Routine VoltaPinForca(float alvo);
   Routine BorrachaAplica(vec3 velo);
+  Routine SoltouVoltaIdle();
   Routine ReiniciaMapaTempo();
   void Pular(float angulo, int novoLado);
   void TeclasDesenvolvimento();

@@ -115,6 +115,27 @@ void Controle::PegadorAgarrou(GameObject& quem, GameObject& onde) {
   SetTrigger("Pendurado");
 }
 
+void Controle::PegadorSoltou(GameObject& quem) {
+  if (estado != Estado::pendurado) return;
+  // The other hand may still hold the body up.
+  if (playerRagdoll)
+    for (const Pegador* mao : playerRagdoll->gameObject().GetComponentsInChildren<Pegador>())
+      if (mao->conectado && &mao->gameObject() != &quem) return;
+  Log("Pegador Soltou : {}", quem.name);
+  // Hanging switched the balance off; the drop is an ordinary fall that ends standing.
+  if (balanceBehaviour) balanceBehaviour->SetEnabled(true);
+  if (fallBehaviour) fallBehaviour->SetEnabled(true);
+  IniciarQueda();
+  StartRoutine(SoltouVoltaIdle());
+}
+
+Routine Controle::SoltouVoltaIdle() {
+  // The hanging animation has no way out but a climb; once the body is down (the hands far from
+  // the bar) the animation goes back to idle, from which the run continues.
+  while (estado == Estado::caindo && !grounded) co_await NextFixedStep();
+  SetTrigger("Reset");
+}
+
 void Controle::PenduradoSubir() {
   Log("Pendurado SUBIR");
   SetTrigger("Climb");

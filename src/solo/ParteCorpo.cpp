@@ -135,11 +135,13 @@ void Pegador::CriaJunta(GameObject& outro) {
 }
 
 void Pegador::SoltarJunta() {
+  const bool segurava = conectado;
   timerNaoGruda = tempoNaoGruda;
   if (juntaAtual) Destroy(*juntaAtual);
   conectado = false;
   eventoSoltar.Invoke();
   Log("<> PEGADOR - SOLTA JUNTA !");
+  if (segurava && controle) controle->PegadorSoltou(gameObject());
 }
 
 void Pegador::LiberaMovimentoJunta(float /*quanto*/) {
