@@ -542,15 +542,15 @@ def mapa4():
     m.coluna(3 + GAP, 9, 0)
     # across the pit onto the rubber: thrown up at 15 m/s with the jump's 4.7 m/s forward,
     # over the high ground's edge, down about 12 m further on
-    m.borracha(9 + GAP, 13.5, -0.3)
-    m.estrela(15.8, 7.8)
-    m.coluna(17, 31, 6.5)
-    m.checkpoint(28, 7.2)
-    m.pular(31, 32, 6.5)
-    m.coluna(32, 39, 6.5)
-    m.espinhos(32, 33.5, 6.5)
-    m.estrela(32.1, 8.4)
-    m.fim(37, 6.5)
+    m.borracha(9 + GAP, 16, -0.3)
+    m.estrela(18.8, 7.8)
+    m.coluna(20, 34, 6.5)
+    m.checkpoint(31, 7.2)
+    m.pular(34, 35, 6.5)
+    m.coluna(35, 42, 6.5)
+    m.espinhos(35, 36.5, 6.5)
+    m.estrela(35.1, 8.4)
+    m.fim(40, 6.5)
     return m
 
 
@@ -562,11 +562,12 @@ def mapa5():
     m.estrela(3 + GAP / 2, 1.6)
     m.coluna(3 + GAP, 9, 0)
     m.checkpoint(7.5, 0.7)
-    # the bar hangs over a long pool; let go over the far shore
-    m.agua(9, 13, -3.2, -7)
-    m.barra(10.2, 12, 2.3)
-    m.estrela(11, 1.4)
-    x0 = 13
+    # the bar hangs past a narrow pool: the jump catches its near end, and the hands let go
+    # over the shore
+    m.agua(9, 9.9, -3.2, -7)
+    m.barra(10.8, 12.6, 2.3)
+    m.estrela(11.6, 1.4)
+    x0 = 9.9
     m.coluna(x0, 23, -1)
     m.parede(23, 24, -1, 9)
     m.elevador(19.6, 22.9, -1, 6.2, 1.0)
