@@ -41,8 +41,8 @@ bool LoadFirstScene(Engine& engine, const AppOptions& o) {
 int RunApp(const AppOptions& o) {
   Random::Seed(o.seed.value_or(static_cast<unsigned long long>(
       std::chrono::steady_clock::now().time_since_epoch().count())));
-  const auto dataFolder =
-      DataFolder(o.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(o.dataDir));
+  const auto dataFolder = DataFolder(
+      o.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(o.dataDir));
   PlayerPrefs::Open(dataFolder);
   SetCacheDataFolder(dataFolder);
   Application::SetSystemLanguage(o.lang.empty() ? PreferredLanguage()
@@ -107,9 +107,10 @@ int RunApp(const AppOptions& o) {
   int status = 0;
   while (!Application::quitRequested()) {
     if (o.frames && frame >= *o.frames) break;
-    // Headless frames are all the same length; with a window, the real time passed.
+    // Headless and scripted frames are all the same length, so runs repeat; a player's
+    // frames last the real time passed.
     float frameSeconds = fixedFrame;
-    if (window) {
+    if (window && !script) {
       const auto now = std::chrono::steady_clock::now();
       frameSeconds = std::chrono::duration<float>(now - last).count();
       last = now;

@@ -10,7 +10,8 @@
 // N-th, counting from 1), scene.index, scene.count, time.scale, time.frame, time.time or
 // text.ID. OP is one of == != < <= > >=; numbers compare as numbers, everything else
 // (enum names, booleans, texts) as text. Pixels have their origin at the bottom left.
-// `wait` counts scaled game time; `until` time-outs count unscaled time.
+// `wait` counts scaled game time; `until` time-outs count unscaled time. Scripted frames last
+// 1/fps seconds of game time, with a window too, so a script repeats.
 #include <functional>
 #include <iosfwd>
 #include <nlohmann/json_fwd.hpp>
