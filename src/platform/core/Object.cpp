@@ -168,25 +168,27 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
   return ref;
 }
 
-void GameObject::SendCollisionEnter(const Collision& c) {
+// Index walk: a hook may add components to this object.
+template <class Hook>
+void GameObject::Send(Hook hook) {
   for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* x = components_[i].get(); x->isActiveAndEnabled()) x->OnCollisionEnter(c);
+    if (Component* x = components_[i].get(); x->isActiveAndEnabled()) hook(*x);
+}
+
+void GameObject::SendCollisionEnter(const Collision& c) {
+  Send([&](Component& x) { x.OnCollisionEnter(c); });
 }
 void GameObject::SendTriggerEnter(Collider& other) {
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* x = components_[i].get(); x->isActiveAndEnabled()) x->OnTriggerEnter(other);
+  Send([&](Component& x) { x.OnTriggerEnter(other); });
 }
 void GameObject::SendTriggerStay(Collider& other) {
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* x = components_[i].get(); x->isActiveAndEnabled()) x->OnTriggerStay(other);
+  Send([&](Component& x) { x.OnTriggerStay(other); });
 }
 void GameObject::SendTriggerExit(Collider& other) {
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* x = components_[i].get(); x->isActiveAndEnabled()) x->OnTriggerExit(other);
+  Send([&](Component& x) { x.OnTriggerExit(other); });
 }
 void GameObject::SendJointBreak(float force) {
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* x = components_[i].get(); x->isActiveAndEnabled()) x->OnJointBreak(force);
+  Send([&](Component& x) { x.OnJointBreak(force); });
 }
 
 // ---- Component / Behaviour ----

@@ -180,6 +180,8 @@ class GameObject : public Object {
       child->gameObject().CollectInChildren<T>(out, includeInactive);
   }
   void RefreshActive(bool parentActive);
+  template <class Hook>
+  void Send(Hook hook);
 
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
