@@ -10,8 +10,20 @@
 namespace hop {
 namespace {
 
+// An installed program keeps its assets beside it (<prefix>/bin/hoprally reads
+// <prefix>/share/hoprally/assets); a program run from the build reads the source tree's.
+std::optional<std::filesystem::path> InstalledRoot() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  const auto root = exe.parent_path().parent_path() / "share" / "hoprally" / "assets";
+  if (!std::filesystem::is_regular_file(root / "scenes" / "build.json", ec)) return std::nullopt;
+  return root;
+}
+
 std::string DefaultRoot() {
   if (const char* env = std::getenv("HOP_ASSETS_DIR"); env && *env) return env;
+  if (auto installed = InstalledRoot()) return installed->string();
   return (std::filesystem::path(HOP_SOURCE_DIR) / "assets").string();
 }
 

@@ -9,7 +9,8 @@ namespace hop {
 
 class Assets {
  public:
-  // Default: $HOP_ASSETS_DIR, else the source tree's assets/.
+  // Default: $HOP_ASSETS_DIR, else share/hoprally/assets beside an installed program, else
+  // the source tree's assets/.
   static void SetRoot(std::string root);
   // Back to the default root (tests that used a folder of their own).
   static void ResetRoot();

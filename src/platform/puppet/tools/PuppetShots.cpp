@@ -203,6 +203,13 @@ std::vector<Shot> Shots() {
       o.push_back(Character(kSix[i], {-3.0f + 1.2f * static_cast<float>(i), 0, 0}, 0));
     shots.push_back({"row", o, nullptr, 2.0f, nullptr, {1280, 720}});
   }
+  // The desktop icon at the usual sizes: Bolota's head and shoulders, each size rendered
+  // itself rather than scaled down, so small icons stay sharp.
+  for (int px : {16, 24, 32, 48, 64, 128, 256, 512}) {
+    Json o = Stage({0.3f, 1.58f, 1.2f}, {0, 1.47f, 0}, 30);
+    o.push_back(Character("Bolota", {0, 0, 0}, 10));
+    shots.push_back({"icon-" + std::to_string(px), o, nullptr, 1.5f, nullptr, {px, px}});
+  }
   return shots;
 }
 
