@@ -1,0 +1,74 @@
+#pragma once
+// A headless engine over the shipped assets and a fresh in-memory store, with a screen of
+// 540 x 960 pixels, and presses as a player makes them: down in one frame, up in the next.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/input/Input.h"
+#include "platform/input/Vibration.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/ui/UIRect.h"
+#include "text/TextManager.h"
+
+namespace hop::test {
+
+class MenusFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Assets::ResetRoot();
+    Assets::ClearCache();
+    PlayerPrefs::OpenInMemory();
+    Input::Reset();
+    Input::SetScreenSize(540, 960);
+    Vibration::Clear();
+    AudioListener::SetVolume(1);
+    TextManager::Reset();
+    engine_ = std::make_unique<Engine>();
+  }
+  void TearDown() override {
+    engine_.reset();
+    TextManager::Reset();
+    AudioListener::SetVolume(1);
+    PlayerPrefs::Close();
+  }
+
+  void Frame() {
+    Input::BeginFrame(1.0f / 60);
+    engine_->Frame(1.0f / 60);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+
+  // A press and release at the middle of an object's rect, as a finger makes it.
+  void Press(const GameObject& o) {
+    const auto* r = o.GetComponent<ui::UIRect>();
+    ASSERT_NE(r, nullptr) << o.name << " has no rect";
+    const glm::vec2 p = r->screenRect().centre();
+    Input::BeginFrame(1.0f / 60);
+    Input::InjectPointerDown(p.x, p.y);
+    engine_->Frame(1.0f / 60);
+    Input::BeginFrame(1.0f / 60);
+    Input::InjectPointerUp(p.x, p.y);
+    engine_->Frame(1.0f / 60);
+  }
+  void PressKey(const char* name) {
+    Input::BeginFrame(1.0f / 60);
+    Input::InjectKeyDown(name);
+    engine_->Frame(1.0f / 60);
+    Input::BeginFrame(1.0f / 60);
+    Input::InjectKeyUp(name);
+    engine_->Frame(1.0f / 60);
+  }
+
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace hop::test
