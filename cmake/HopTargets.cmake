@@ -2,9 +2,25 @@
 #   A shared library of the engine or the game. Component types and engine systems register
 #   in static initialisers, which run when the library loads: so programs load every library
 #   they name, used or not (see hop_link_whole).
+#   The library's folder under src/ places it in the layers of cmake/Layers.cmake: its links are
+#   checked when CMake configures, and the #include lines of its folder before it builds.
 function(hop_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} SHARED ${ARG_SOURCES})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  hop_layer_of("${folder}" level)
+  if(level STREQUAL "")
+    message(FATAL_ERROR "src/${folder} has no level: add it to HOP_LAYERS in cmake/Layers.cmake")
+  endif()
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}.includes.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR}/src -DFOLDER=${folder} -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+            ${PROJECT_SOURCE_DIR}/cmake/Layers.cmake
+    COMMENT "Checking the includes of src/${folder}")
+  add_library(${name} SHARED ${ARG_SOURCES} ${stamp})
+  set_target_properties(${name} PROPERTIES HOP_FOLDER ${folder})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   hop_warnings(${name})

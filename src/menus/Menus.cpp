@@ -1,11 +1,13 @@
 #include "menus/Menus.h"
 
 #include "menus/ConfiguracaoApp.h"
+#include "menus/ControleMenus.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/ui/ClickSound.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
@@ -63,25 +65,12 @@ void Menus::Reflect(TypeBuilder<Menus>& t) {
 
 namespace {
 
-// The first component registered as `tipo` on an active object of the scene. Objects of the
-// scene that have not been placed yet (later in the file, while it loads) are not seen.
-Component* Procura(std::string_view tipo) {
-  for (GameObject* o : Engine::Get().Objects())
-    if (o->activeInHierarchy())
-      if (Component* c = Reflection::FindOn(*o, tipo)) return c;
-  return nullptr;
-}
-
-bool Chama(Component& c, const char* metodo, const MethodArg& arg) {
-  const TypeInfo* tipo = Reflection::Of(c);
-  const MethodInfo* m = tipo ? tipo->FindMethod(metodo) : nullptr;
-  if (!m || m->arg != arg.kind) {
-    LogWarningOnce(std::string("Menus.") + metodo,
-                   fmt::format("<MENUS> {} has no method {}", tipo ? tipo->name : "?", metodo));
-    return false;
-  }
-  m->call(c, arg);
-  return true;
+// The first component of type T on an active object of the scene, as the component that holds
+// it. Objects of the scene that have not been placed yet (later in the file, while it loads)
+// are not seen.
+template <class T>
+Component* Procura() {
+  return dynamic_cast<Component*>(Engine::Get().FindObjectOfType<T>());
 }
 
 void Mostra(const Ref<ui::Image>& icone, bool visivel) {
@@ -91,21 +80,21 @@ void Mostra(const Ref<ui::Image>& icone, bool visivel) {
 }  // namespace
 
 void Menus::Awake() {
-  controle = Procura("Controle");
-  musica = Procura("Musica");
+  controle = Procura<ControleMenus>();
+  musica = Procura<ui::ClickSound>();
   AcertaBotaoSom();
 }
 
 // The controller may be placed after this object while the scene loads, and a duplicate
 // music player removes itself: look again whenever the one found is gone.
-Component* Menus::AchaControle() {
-  if (!controle) controle = Procura("Controle");
-  return controle.Get();
+ControleMenus* Menus::AchaControle() {
+  if (!controle) controle = Procura<ControleMenus>();
+  return dynamic_cast<ControleMenus*>(controle.Get());
 }
 
-Component* Menus::AchaMusica() {
-  if (!musica) musica = Procura("Musica");
-  return musica.Get();
+ui::ClickSound* Menus::AchaMusica() {
+  if (!musica) musica = Procura<ui::ClickSound>();
+  return dynamic_cast<ui::ClickSound*>(musica.Get());
 }
 
 void Menus::ArrumaUI(int icone) {
@@ -161,45 +150,39 @@ void Menus::MostraClick(vec2 tela) {
 }
 
 void Menus::SomClick() {
-  if (Component* m = AchaMusica()) Chama(*m, "SomClick", {});
+  if (ui::ClickSound* m = AchaMusica()) m->SomClick();
 }
 
-bool Menus::ChamaControle(const char* metodo, MethodArg arg) {
-  Component* c = AchaControle();
-  if (!c) {
-    LogWarningOnce("Menus.controle", "<MENUS> no Controle in the scene: the buttons do nothing");
-    return false;
-  }
-  return Chama(*c, metodo, arg);
+ControleMenus* Menus::ControleAtivo() {
+  ControleMenus* c = AchaControle();
+  if (!c) LogWarningOnce("Menus.controle", "<MENUS> no Controle in the scene: the buttons do nothing");
+  return c;
 }
 
 void Menus::BotaoMudarPersonagem() {
   SomClick();
-  MethodArg arg;
-  arg.kind = MethodArg::Kind::integer;
-  arg.i = -1;  // the next character in turn
-  ChamaControle("MudarModeloPlayer", arg);
+  if (ControleMenus* c = ControleAtivo()) c->MudarModeloPlayer(-1);  // the next character in turn
 }
 
 void Menus::BotaoMenu() {
-  ChamaControle("BotaoMenu");
+  if (ControleMenus* c = ControleAtivo()) c->BotaoMenu();
   SomClick();
 }
 
 void Menus::BotaoRepetirFase() {
-  ChamaControle("BotaoRepetirFase");
+  if (ControleMenus* c = ControleAtivo()) c->BotaoRepetirFase();
 }
 void Menus::BotaoProximaFase() {
-  ChamaControle("BotaoProximaFase");
+  if (ControleMenus* c = ControleAtivo()) c->BotaoProximaFase();
 }
 void Menus::BotaoReiniciar() {
-  ChamaControle("BotaoReiniciar");
+  if (ControleMenus* c = ControleAtivo()) c->BotaoReiniciar();
 }
 void Menus::BotaoContinuar() {
-  ChamaControle("BotaoContinuar");
+  if (ControleMenus* c = ControleAtivo()) c->BotaoContinuar();
 }
 void Menus::BotaoPause() {
-  ChamaControle("MenuPause");
+  if (ControleMenus* c = ControleAtivo()) c->MenuPause();
 }
 
 void Menus::BotaoCompartilhar() {

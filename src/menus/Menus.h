@@ -5,10 +5,9 @@
 // Its own logic is the status-icon switch, the sound button and the links to the store page
 // and the maker's website.
 //
-// The controller and the music player are found by their registered type names ("Controle",
-// "Musica") and called through their reflected methods, so this library needs neither: the
-// controller's library uses this one. A missing music player skips the click sound; a missing
-// controller makes the forwarding buttons do nothing but say so once.
+// The controller is reached through the ControleMenus interface it implements (its library sits
+// above this one), the click sound through ui::ClickSound. A missing click sound is skipped; a
+// missing controller makes the forwarding buttons do nothing but say so once.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -19,8 +18,10 @@ namespace hop {
 
 template <class T>
 class TypeBuilder;
+class ControleMenus;
 class GameObject;
 namespace ui {
+class ClickSound;
 class Image;
 class Text;
 }  // namespace ui
@@ -55,8 +56,8 @@ class Menus : public Behaviour {
   Ref<GameObject> fadeOut;      // overlay shown before a scene change
   Ref<ui::Image> botaoSom;      // white while sound is on, gray while it is off
 
-  // ---- found when waking ----
-  Ref<Component> controle;  // the scene's Controle
+  // ---- found when waking (components implementing ControleMenus and ui::ClickSound) ----
+  Ref<Component> controle;  // the scene's run controller
   Ref<Component> musica;    // the music and sound-effect player, when there is one
 
   static void Reflect(TypeBuilder<Menus>& t);
@@ -70,7 +71,7 @@ class Menus : public Behaviour {
   void SetTextFinal(const std::string& texto);
   // Puts the tap marker at a screen point (pixels, origin bottom left) and shows it.
   void MostraClick(vec2 tela);
-  // Musica.SomClick when the scene has a music player.
+  // The click of the scene's music player, when there is one.
   void SomClick();
 
   // Buttons.
@@ -92,10 +93,10 @@ class Menus : public Behaviour {
   static constexpr vec4 kCorSomDesligado{0.5f, 0.5f, 0.5f, 1};
 
  private:
-  // Calls a reflected method of the controller; false when there is no controller.
-  bool ChamaControle(const char* metodo, MethodArg arg = {});
-  [[nodiscard]] Component* AchaControle();
-  [[nodiscard]] Component* AchaMusica();
+  // The controller, or null after saying once that the buttons do nothing.
+  [[nodiscard]] ControleMenus* ControleAtivo();
+  [[nodiscard]] ControleMenus* AchaControle();
+  [[nodiscard]] ui::ClickSound* AchaMusica();
 };
 
 }  // namespace hop

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/ControleMenus.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
@@ -33,7 +34,7 @@ namespace ui {
 class Text;
 }
 
-class Controle : public Behaviour {
+class Controle : public Behaviour, public ControleMenus {
  public:
   enum class ModoJogo { jumper, menu, finalizando };
   enum class Estado {
@@ -167,7 +168,7 @@ class Controle : public Behaviour {
   void PegouEstrela(int quanto, vec3 posicao);
   void GastouEstrelas(int quanto);
   void PegouCheckpoint(vec3 posicao);
-  void MudarModeloPlayer(int qual);
+  void MudarModeloPlayer(int qual) override;
   void MensagemGeral(const std::string& mensagem);
   void ArrumaUI(int icone);
   void AtualizaUILevel();
@@ -176,12 +177,12 @@ class Controle : public Behaviour {
   void Reload();
   void LoadProximoMapa();
   void FinalizouJogo();
-  void MenuPause();
-  void BotaoContinuar();
-  void BotaoReiniciar();
-  void BotaoRepetirFase();
-  void BotaoProximaFase();
-  void BotaoMenu();
+  void MenuPause() override;
+  void BotaoContinuar() override;
+  void BotaoReiniciar() override;
+  void BotaoRepetirFase() override;
+  void BotaoProximaFase() override;
+  void BotaoMenu() override;
   void BotaoEscolheMapa(int numero);
   void BotaoJogarUltimoMapa();
   void SetTimeScale(float quanto);

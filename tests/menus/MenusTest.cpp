@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "menus/AutoEsconde.h"
+#include "menus/ControleMenus.h"
 #include "menus/Menus.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Application.h"
@@ -16,6 +17,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ClickSound.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
@@ -24,37 +26,29 @@
 
 namespace hop {
 
-// Stand-ins registered under the names Menus looks for, recording what they are asked.
-class ControleFalso : public Behaviour {
+// Stand-ins for the controller and the music player, recording what they are asked.
+class ControleFalso : public Behaviour, public ControleMenus {
  public:
   static inline std::vector<std::string> chamadas;
-  void MudarModeloPlayer(int qual) {
+  void MudarModeloPlayer(int qual) override {
     chamadas.push_back("MudarModeloPlayer " + std::to_string(qual));
   }
-  void BotaoMenu() { chamadas.push_back("BotaoMenu"); }
-  void BotaoRepetirFase() { chamadas.push_back("BotaoRepetirFase"); }
-  void BotaoProximaFase() { chamadas.push_back("BotaoProximaFase"); }
-  void BotaoReiniciar() { chamadas.push_back("BotaoReiniciar"); }
-  void BotaoContinuar() { chamadas.push_back("BotaoContinuar"); }
-  void MenuPause() { chamadas.push_back("MenuPause"); }
-  static void Reflect(TypeBuilder<ControleFalso>& t) {
-    t.Method("MudarModeloPlayer", &ControleFalso::MudarModeloPlayer)
-        .Method("BotaoMenu", &ControleFalso::BotaoMenu)
-        .Method("BotaoRepetirFase", &ControleFalso::BotaoRepetirFase)
-        .Method("BotaoProximaFase", &ControleFalso::BotaoProximaFase)
-        .Method("BotaoReiniciar", &ControleFalso::BotaoReiniciar)
-        .Method("BotaoContinuar", &ControleFalso::BotaoContinuar)
-        .Method("MenuPause", &ControleFalso::MenuPause);
-  }
+  void BotaoMenu() override { chamadas.push_back("BotaoMenu"); }
+  void BotaoRepetirFase() override { chamadas.push_back("BotaoRepetirFase"); }
+  void BotaoProximaFase() override { chamadas.push_back("BotaoProximaFase"); }
+  void BotaoReiniciar() override { chamadas.push_back("BotaoReiniciar"); }
+  void BotaoContinuar() override { chamadas.push_back("BotaoContinuar"); }
+  void MenuPause() override { chamadas.push_back("MenuPause"); }
+  static void Reflect(TypeBuilder<ControleFalso>&) {}
 };
-HOP_COMPONENT_NAMED(ControleFalso, "Controle")
+HOP_COMPONENT(ControleFalso)
 
-class MusicaFalsa : public Behaviour {
+class MusicaFalsa : public Behaviour, public ui::ClickSound {
  public:
-  void SomClick() { ControleFalso::chamadas.push_back("SomClick"); }
-  static void Reflect(TypeBuilder<MusicaFalsa>& t) { t.Method("SomClick", &MusicaFalsa::SomClick); }
+  void SomClick() override { ControleFalso::chamadas.push_back("SomClick"); }
+  static void Reflect(TypeBuilder<MusicaFalsa>&) {}
 };
-HOP_COMPONENT_NAMED(MusicaFalsa, "Musica")
+HOP_COMPONENT(MusicaFalsa)
 
 namespace {
 
@@ -101,8 +95,8 @@ class MenusTest : public testing::Test {
                                     "components": [{{"type": "Image"}}]}})",
                              i);
     objetos += "]}";
-    if (comControle) objetos += R"(, {"name": "Controle", "components": [{"type": "Controle"}]})";
-    if (comMusica) objetos += R"(, {"name": "Musica", "components": [{"type": "Musica"}]})";
+    if (comControle) objetos += R"(, {"name": "Controle", "components": [{"type": "ControleFalso"}]})";
+    if (comMusica) objetos += R"(, {"name": "Musica", "components": [{"type": "MusicaFalsa"}]})";
     EXPECT_TRUE(engine_->LoadSceneJson(R"({"objects": [)" + objetos + "]}"))
         << engine_->lastError();
     Menus* m = engine_->FindObjectOfType<Menus>();
@@ -200,7 +194,7 @@ TEST_F(MenusTest, AMusicPlayerLoadedAfterTheMenusIsStillFound) {
   Menus& m = Cena(true, false);
   ASSERT_FALSE(m.musica);
   ASSERT_TRUE(engine_->LoadSceneJson(
-      R"({"objects": [{"name": "Musica", "components": [{"type": "Musica"}]}]})"));
+      R"({"objects": [{"name": "Musica", "components": [{"type": "MusicaFalsa"}]}]})"));
   m.SomClick();
   EXPECT_EQ(ControleFalso::chamadas, std::vector<std::string>{"SomClick"});
 }
@@ -211,7 +205,7 @@ TEST_F(MenusTest, ButtonsInSceneDataCallTheHandlers) {
       {"name": "Pausa", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
          "sizeDelta": [0, 0]}, {"type": "Image"},
          {"type": "Button", "onClick": [{"target": "UI", "call": "Menus.BotaoPause"}]}]}]},
-    {"name": "Controle", "components": [{"type": "Controle"}]}
+    {"name": "Controle", "components": [{"type": "ControleFalso"}]}
   ]})";
   ASSERT_TRUE(engine_->LoadSceneJson(cena)) << engine_->lastError();
   engine_->Find("UI/Pausa")->GetComponent<ui::Button>()->Click();

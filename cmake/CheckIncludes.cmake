@@ -1,0 +1,37 @@
+# cmake -DROOT=<src dir> -DFOLDER=<folder under src> -DSTAMP=<file> -P CheckIncludes.cmake
+cmake_minimum_required(VERSION 3.25)
+# Fails when a header or source file directly in src/FOLDER includes a game folder that the
+# library layers (Layers.cmake) do not let it use.
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
+hop_allowed_folders("${FOLDER}" allowed)
+string(REGEX REPLACE "/.*" "" own "${FOLDER}")
+hop_layer_of("${FOLDER}" level)
+if(level STREQUAL "")
+  message(FATAL_ERROR "src/${FOLDER} has no level: add it to HOP_LAYERS in cmake/Layers.cmake")
+endif()
+
+file(GLOB files ${ROOT}/${FOLDER}/*.h ${ROOT}/${FOLDER}/*.cpp)
+set(errors "")
+foreach(file IN LISTS files)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/.*" "\\1" top "${line}")
+    if(top STREQUAL own OR top IN_LIST allowed)
+      continue()
+    endif()
+    hop_layer_of("${top}" other)
+    if(other STREQUAL "")  # not a folder of ours
+      continue()
+    endif()
+    file(RELATIVE_PATH name ${ROOT} ${file})
+    string(STRIP "${line}" line)
+    string(APPEND errors "\n  src/${name}: ${line} (src/${own} is level ${level}, src/${top} level ${other})")
+  endforeach()
+endforeach()
+if(errors)
+  message(FATAL_ERROR "Includes across the library layers (cmake/Layers.cmake):${errors}")
+endif()
+if(STAMP)
+  file(TOUCH ${STAMP})
+endif()
