@@ -6,11 +6,13 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "platform/app/FrameStats.h"
 #include "platform/app/ScriptRunner.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/input/Vibration.h"
 #include "platform/prefs/PrefStore.h"
@@ -105,7 +107,9 @@ int RunApp(const AppOptions& o) {
   auto last = std::chrono::steady_clock::now();
   long long frame = 0;
   int status = 0;
+  FrameStats stats;
   while (!Application::quitRequested()) {
+    const auto frameStart = std::chrono::steady_clock::now();
     if (o.frames && frame >= *o.frames) break;
     // Headless and scripted frames are all the same length, so runs repeat; a player's
     // frames last the real time passed.
@@ -126,8 +130,14 @@ int RunApp(const AppOptions& o) {
     ++frame;
     const bool more = !script || script->AfterFrame(engine) == ScriptRunner::Status::running;
     if (render) render->Present();
+    if (!o.stats.empty())
+      stats.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                          frameStart)
+                    .count(),
+                Time::unscaledTime());
     if (!more) break;
   }
+  if (!o.stats.empty()) stats.Write(o.stats);
   if (render) render->DetachWindow();
   if (script && script->status() == ScriptRunner::Status::failed)
     status = ScriptRunner::kExitFailed;

@@ -16,6 +16,7 @@ struct AppOptions {
   std::string script;
   std::optional<unsigned long long> seed;
   int width = 540, height = 960;
+  std::string stats;  // frame report file, written on exit
 };
 
 // Runs the game; returns the process exit status.

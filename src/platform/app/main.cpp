@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   cli.add_option("--lang", o.lang, "language code, overriding the system's (en, es, pt)");
   cli.add_option("--script", o.script, "automation script to run");
   cli.add_option("--seed", o.seed, "seed for every random draw");
+  cli.add_option("--stats", o.stats, "write each frame's time and a summary to this file on exit");
   cli.add_option(
       "--size",
       [&](const CLI::results_t& r) {
