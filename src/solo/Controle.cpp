@@ -307,16 +307,16 @@ void Controle::AvancaRelogio(float dt) {
 }
 
 void Controle::TeclasDesenvolvimento() {
-  if (Input::GetKeyDown(Key::end)) LogWarning("<CONTROL> debugger break requested");
-  if (Input::GetKeyDown(Key::enter)) Reload();
-  if (Input::GetKeyDown(Key::backspace)) ReiniciaMapa();
-  if (Input::GetKeyDown(Key::digit1)) MudarModeloPlayer(-1);
-  if (Input::GetKeyDown(Key::digit2)) PenduradoSubir();
-  if (Input::GetKeyDown(Key::digit0)) {
+  if (Input::GetDevKeyDown(Key::end)) LogWarning("<CONTROL> debugger break requested");
+  if (Input::GetDevKeyDown(Key::enter)) Reload();
+  if (Input::GetDevKeyDown(Key::backspace)) ReiniciaMapa();
+  if (Input::GetDevKeyDown(Key::digit1)) MudarModeloPlayer(-1);
+  if (Input::GetDevKeyDown(Key::digit2)) PenduradoSubir();
+  if (Input::GetDevKeyDown(Key::digit0)) {
     Log("<CONTROL> APAGA TODAS AS CHAVES");
     PlayerPrefs::DeleteAll();
   }
-  if (Input::GetKeyDown(Key::digit9)) {
+  if (Input::GetDevKeyDown(Key::digit9)) {
     Log("CHEAT GANHA MOEDAS");
     PegouEstrela(300, vec3(0));
   }

@@ -76,8 +76,8 @@ void PlayerRagdoll1::Start() {
 }
 
 void PlayerRagdoll1::Update() {
-  if (Input::GetKeyDown(Key::r)) Ressuscitar();
-  if (espacoAtiva && Input::GetKeyDown(Key::space)) VivoMorto();
+  if (Input::GetDevKeyDown(Key::r)) Ressuscitar();
+  if (espacoAtiva && Input::GetDevKeyDown(Key::space)) VivoMorto();
 }
 
 void PlayerRagdoll1::Ressuscitar() {

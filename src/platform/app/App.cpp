@@ -47,6 +47,7 @@ int RunApp(const AppOptions& o) {
       o.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(o.dataDir));
   PlayerPrefs::Open(dataFolder);
   SetCacheDataFolder(dataFolder);
+  Application::SetDevelopmentMode(o.dev);
   Application::SetSystemLanguage(o.lang.empty() ? PreferredLanguage()
                                                 : Application::LanguageFromCode(o.lang));
 

@@ -17,6 +17,7 @@ struct AppOptions {
   std::optional<unsigned long long> seed;
   int width = 540, height = 960;
   std::string stats;  // frame report file, written on exit
+  bool dev = false;  // development keys and cheats
 };
 
 // Runs the game; returns the process exit status.

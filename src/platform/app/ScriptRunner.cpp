@@ -93,6 +93,7 @@ std::string CheckShape(const ScriptCommand& c) {
   if (v == "scene") return a.size() == 1 && ToInt(a[0]) ? "" : "scene takes a build index";
   if (v == "dump" || v == "screenshot") return a.size() == 1 ? "" : v + " takes a file";
   if (v == "quit") return a.empty() ? "" : "quit takes nothing";
+  if (v == "dev") return a.empty() ? "" : "dev takes nothing";
   return "unknown command '" + v + "'";
 }
 
@@ -304,6 +305,8 @@ void ScriptRunner::Begin(Engine& engine, const ScriptCommand& c) {
             << std::endl;
   } else if (v == "quit") {
     status_ = Status::finished;
+  } else if (v == "dev") {
+    Application::SetDevelopmentMode(true);
   }
 }
 

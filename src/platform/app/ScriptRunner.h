@@ -4,8 +4,9 @@
 //   frames N | wait SECONDS | tap left | tap right | tap X Y | press X Y | release X Y
 //   drag X1 Y1 X2 Y2 SECONDS | key NAME | until FIELD OP VALUE timeout SECONDS
 //   expect FIELD OP VALUE | print FIELD | call TYPE.METHOD [ARG] | pref get KEY
-//   pref set KEY VALUE | pref delete-all | scene N | dump FILE | screenshot FILE | quit
+//   pref set KEY VALUE | pref delete-all | scene N | dump FILE | screenshot FILE | dev | quit
 //
+// `dev` turns the development keys on for the rest of the run, as --dev does.
 // FIELD is TYPE.field (the first active object with that component; TYPE#N.field for the
 // N-th, counting from 1), scene.index, scene.count, time.scale, time.frame, time.time or
 // text.ID. OP is one of == != < <= > >=; numbers compare as numbers, everything else

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
                o.height > 0;
       },
       "window size WxH (default 540x960)");
+  cli.add_flag("--dev", o.dev, "development keys and cheats (delete saved keys, add stars...)");
   CLI11_PARSE(cli, argc, argv);
   return hop::RunApp(o);
 }

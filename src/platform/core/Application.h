@@ -28,6 +28,12 @@ class Application {
   static void SetTextLookup(std::function<std::string(const std::string&)> fn) { textLookup_ = std::move(fn); }
   [[nodiscard]] static std::string LookupText(const std::string& id) { return textLookup_ ? textLookup_(id) : id; }
 
+  // Development keys and cheats answer only in development mode (the --dev option, or a
+  // script's `dev` line): a player's keyboard never reaches them. Read them through
+  // Input::GetDevKeyDown.
+  [[nodiscard]] static bool developmentMode() { return developmentMode_; }
+  static void SetDevelopmentMode(bool on) { developmentMode_ = on; }
+
   static void Quit() { quitRequested_ = true; }
   [[nodiscard]] static bool quitRequested() { return quitRequested_; }
 
@@ -37,6 +43,7 @@ class Application {
   static inline std::vector<std::string> opened_;
   static inline std::function<std::string(const std::string&)> textLookup_;
   static inline bool quitRequested_ = false;
+  static inline bool developmentMode_ = false;
 };
 
 }  // namespace hop

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Application.h"
+
 union SDL_Event;
 
 namespace hop {
@@ -232,6 +234,10 @@ class Input {
   [[nodiscard]] static int touchCount() { return State().touchCount(); }
   [[nodiscard]] static const Touch& GetTouch(int index) { return State().GetTouch(index); }
   [[nodiscard]] static bool GetKeyDown(Key key) { return State().GetKeyDown(key); }
+  // A development key: down this frame, and only in development mode (Application).
+  [[nodiscard]] static bool GetDevKeyDown(Key key) {
+    return Application::developmentMode() && State().GetKeyDown(key);
+  }
   [[nodiscard]] static bool GetKeyUp(Key key) { return State().GetKeyUp(key); }
   [[nodiscard]] static bool GetKey(Key key) { return State().GetKey(key); }
   [[nodiscard]] static float GetAxis(std::string_view name) { return State().GetAxis(name); }

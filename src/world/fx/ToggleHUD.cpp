@@ -13,7 +13,7 @@ void ToggleHUD::Reflect(TypeBuilder<ToggleHUD>& t) {
 }
 
 void ToggleHUD::Update() {
-  if (!Input::GetKeyDown(Key::h)) return;
+  if (!Input::GetDevKeyDown(Key::h)) return;
   hudShow = !hudShow;
   for (const Ref<GameObject>& element : hudElements)
     if (element)

@@ -198,5 +198,28 @@ TEST_F(Program, PrefsPersistBetweenRuns) {
   EXPECT_NE(out.find("UltimoMapa = 3"), std::string::npos) << out;
 }
 
+// "9" adds 300 stars, "0" deletes every saved key and Space collapses the ragdoll: a player's
+// keyboard reaches none of them; --dev or a script's `dev` line turns them on.
+TEST_F(Program, DevelopmentKeysAnswerOnlyInDevelopmentMode) {
+  const std::string teclas =
+      "pref set MAIORMAPA 4\nframes 30\nkey 9\nframes 2\nprint Controle.estrelas\n"
+      "key Space\nframes 2\nprint Puppet.state\nkey 0\nframes 2\npref get MAIORMAPA\n";
+  const struct {
+    const char* args;
+    const char* antes;
+    bool dev;
+  } casos[] = {{"", "", false}, {"--dev", "", true}, {"", "dev\n", true}};
+  for (const auto& c : casos) {
+    std::filesystem::remove_all(dir / "data");
+    std::string out;
+    ASSERT_EQ(Exec(std::string("--scene 1 ") + c.args, c.antes + teclas, &out), 0) << out;
+    const auto tem = [&](const char* linha) { return out.find(linha) != std::string::npos; };
+    EXPECT_EQ(tem("Controle.estrelas = 300"), c.dev) << c.args << c.antes << "\n" << out;
+    EXPECT_EQ(tem("Puppet.state = dead"), c.dev) << c.args << c.antes << "\n" << out;
+    EXPECT_EQ(tem("MAIORMAPA = <none>"), c.dev) << c.args << c.antes << "\n" << out;
+    EXPECT_EQ(tem("MAIORMAPA = 4"), !c.dev) << c.args << c.antes << "\n" << out;
+  }
+}
+
 }  // namespace
 }  // namespace hop::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -122,7 +123,7 @@ TEST_F(Effects, BillboardsFaceTheWayTheCameraLooksOrLookAtIt) {
   EXPECT_NEAR(glm::dot(upright.transform().rotation(), before), 1.0f, 1e-5f);
 }
 
-TEST_F(Effects, HKeyHidesAndShowsTheListedRenderers) {
+TEST_F(Effects, HKeyHidesAndShowsTheListedRenderersInDevelopmentMode) {
   ToggleHUD& toggle = Make<ToggleHUD>("Toggle");
   GameObject& deco = engine.CreateObject("Deco");
   MeshRenderer& a = deco.AddComponent<MeshRenderer>();
@@ -137,11 +138,15 @@ TEST_F(Effects, HKeyHidesAndShowsTheListedRenderers) {
     engine.Frame(kFrame);
   };
   press();
+  EXPECT_TRUE(a.enabled) << "a player's H does nothing";
+  Application::SetDevelopmentMode(true);
+  press();
   EXPECT_FALSE(a.enabled);
   EXPECT_FALSE(toggle.hudShow);
   press();
   EXPECT_TRUE(a.enabled);
   EXPECT_TRUE(toggle.hudShow);
+  Application::SetDevelopmentMode(false);
 }
 
 TEST_F(Effects, FrameRateReadsZeroForTheFirstSecondThenTheRate) {
