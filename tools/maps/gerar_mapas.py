@@ -37,7 +37,7 @@ LAYER_AGUA = 4
 TIPOS = {
     "InfoSave", "AudioSource", "PoolingCentral", "PoolObjs", "MeshRenderer", "Camera", "Light",
     "ParticleSystem", "BoxCollider", "CameraControl", "PlatBasic", "RotarSimples", "Giratorio",
-    "Menus", "Controle", "ItemPegavel", "TextManager",
+    "Menus", "Controle", "ItemPegavel", "TextManager", "Musica",
 }
 
 # The character templates: template n (n >= 1) is catalogue entry n - 1; template 0 is the
@@ -445,6 +445,10 @@ class Mapa:
         # across scene loads, so a map reached from the menus keeps the chosen language).
         if tem("TextManager"):
             objetos.append({"name": "TextManager", "components": [{"type": "TextManager"}]})
+
+        # The music player: the first one made lives on across scene loads.
+        if tem("Musica"):
+            objetos.append({"template": "templates/audio/Musica.json", "name": "Musica"})
 
         controle = {"name": "Controle", "components": []}
         if tem("InfoSave"):

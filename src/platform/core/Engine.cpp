@@ -383,7 +383,9 @@ bool Engine::LoadSceneFile(const std::string& path, int buildIndex) {
     LogError("{}", why);
     return false;
   }
-  return LoadSceneJson(*text, path);
+  if (!LoadSceneJson(*text, path)) return false;
+  ++scenesLoaded_;
+  return true;
 }
 
 bool Engine::LoadSceneJson(const std::string& text, const std::string& file) {

@@ -114,6 +114,9 @@ class Engine {
   [[nodiscard]] int sceneCount() const { return static_cast<int>(build_.size()); }
   [[nodiscard]] int activeSceneIndex() const { return sceneIndex_; }
   [[nodiscard]] const std::string& activeSceneFile() const { return sceneFile_; }
+  // Scene files loaded whole so far (LoadSceneNow, LoadSceneFile, a requested load): a
+  // behaviour that survives loads compares it with the count it saw to notice a new scene.
+  [[nodiscard]] int scenesLoaded() const { return scenesLoaded_; }
   // Takes effect at the end of the frame. Out-of-range indices are refused and logged.
   void LoadScene(int buildIndex);
   // Loads now (between frames): unloads the current scene first. False, logged, and the scene
@@ -159,6 +162,7 @@ class Engine {
   int sceneIndex_ = -1;
   std::string sceneFile_;
   int requestedScene_ = -1;
+  int scenesLoaded_ = 0;
   std::string lastError_;
 };
 

@@ -1,0 +1,28 @@
+#include "audio/SomPassos.h"
+
+#include "audio/SorteioClip.h"
+#include "platform/audio/AudioSource.h"
+
+namespace hop {
+
+HOP_COMPONENT(SomPassos)
+
+void SomPassos::Reflect(TypeBuilder<SomPassos>& t) {
+  t.Field("somPassos", &SomPassos::somPassos).Method("SomPasso", &SomPassos::SomPasso);
+}
+
+void SomPassos::Start() {
+  som = gameObject().GetComponent<AudioSource>();
+}
+
+void SomPassos::SomPasso() {
+  // A step can come before Start in the frame the character is made.
+  if (!som) som = gameObject().GetComponent<AudioSource>();
+  if (!som) return;
+  if (auto clip = SorteiaClip(somPassos, "SomPassos.somPassos")) {
+    som->clip = *clip;
+    som->Play();
+  }
+}
+
+}  // namespace hop
