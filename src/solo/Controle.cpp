@@ -446,6 +446,7 @@ Routine Controle::CompletaMapaTempo() {
     fill(fillAtual() + 0.33f);
     PegouEstrela(1);
   }
+  PlayerPrefs::MapCompleted();  // the map's record and stars are in: keep a good copy
 }
 
 void Controle::MenuFimFase() {

@@ -1,26 +1,43 @@
 #include "platform/prefs/PrefStore.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <climits>
 #include <ctime>
+#include <fstream>
 #include <limits>
+#include <random>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/StoreImage.h"
 
 // Journal mode: WAL. With synchronous=FULL a commit in WAL mode is one append to the log plus
 // an fsync of it, and it is durable when the statement returns, power cut included. In the
 // rollback (DELETE) mode a commit is only final once the journal's unlink reaches the disk,
 // which FULL does not wait for (SQLite needs synchronous=EXTRA for that). The price of WAL is
 // the "-wal" and "-shm" files beside the store, which a moved-aside store takes with it.
+//
+// Nothing in SQLite ties a "-wal" file to its database: a log left beside another copy of the
+// store would be replayed into it. So the store carries an identity row (identity, epoch,
+// base), every log's first commit writes base = the file's epoch, and the store checkpoints
+// only itself (TRUNCATE, so a new log starts empty and its first write is known). Before SQLite
+// opens the file, the file, its log and the last good copy are read in memory and judged.
 
 namespace hop {
 namespace fs = std::filesystem;
+using prefs::Reading;
+using prefs::Row;
+using prefs::Rows;
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 250;  // another process holding the file (a second instance)
+constexpr int kCheckpointFrames = 200;
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 struct DbCloser {
@@ -89,24 +106,33 @@ fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
   return p;
 }
 
+// A name beside `base` + `middle` + stamp that nothing holds yet.
+fs::path FreeName(const fs::path& base, std::string_view middle) {
+  const std::string stamp = LocalStamp();
+  fs::path target = WithSuffix(base, std::string(middle) + stamp);
+  std::error_code ec;
+  for (int n = 2; fs::exists(target, ec) || fs::exists(WithSuffix(target, "-wal"), ec); ++n) {
+    target = WithSuffix(base, fmt::format("{}{}-{}", middle, stamp, n));
+  }
+  return target;
+}
+
 // Renames the store file, and the log files SQLite keeps beside it, to
 // "<file>.corrupt-<stamp>[-n]<companion>". Nothing may stay behind: a stale log next to a
 // fresh store would be replayed into it.
 std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
-  const std::string stamp = LocalStamp();
-  fs::path target = WithSuffix(file, ".corrupt-" + stamp);
-  for (int n = 2; fs::exists(target) || fs::exists(WithSuffix(target, "-wal")); ++n) {
-    target = WithSuffix(file, fmt::format(".corrupt-{}-{}", stamp, n));
-  }
+  const fs::path target = FreeName(file, ".corrupt-");
   std::error_code ec;
-  fs::rename(file, target, ec);
-  if (ec) {
-    error = ec.message();
-    return std::nullopt;
+  if (fs::exists(fs::symlink_status(file, ec))) {
+    fs::rename(file, target, ec);
+    if (ec) {
+      error = ec.message();
+      return std::nullopt;
+    }
   }
   for (const char* companion : kCompanions) {
     const fs::path from = WithSuffix(file, companion);
-    if (!fs::exists(from, ec)) continue;
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
     fs::rename(from, WithSuffix(target, companion), ec);
     if (ec) {
       error = fmt::format("{}: {}", from.string(), ec.message());
@@ -116,29 +142,106 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
   return target;
 }
 
+// The whole of a regular file; nothing when it is missing. `error` is set when it exists but
+// cannot be read as a file (a folder, no permission).
+std::string ReadWhole(const fs::path& file, bool& exists, std::string& error) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(file, ec);
+  exists = fs::exists(status);
+  if (!exists) return {};
+  if (!fs::is_regular_file(fs::status(file, ec))) {
+    error = "not a file";
+    return {};
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  if (in.bad() || !in.is_open()) error = "cannot be read";
+  return bytes;
+}
+
+bool SyncFolder(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Writes `bytes` to `file` so that a crash leaves either the old file or the whole new one.
+bool WriteAtomically(const fs::path& file, std::string_view bytes, std::string& error) {
+  const fs::path temp = WithSuffix(file, "-new");
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool written = done == bytes.size() && ::fsync(fd) == 0;
+  if (!written) error = std::strerror(errno);
+  ::close(fd);
+  std::error_code ec;
+  if (written) fs::rename(temp, file, ec);
+  if (!written || ec) {
+    if (ec) error = ec.message();
+    fs::remove(temp, ec);
+    return false;
+  }
+  SyncFolder(file.parent_path());
+  return true;
+}
+
+std::string NewIdentity() {
+  std::random_device device;
+  std::string id(16, '\0');
+  for (char& c : id) c = static_cast<char>(device());
+  return id;
+}
+
+std::string KeyList(const std::vector<std::string>& keys) {
+  std::string list;
+  for (const std::string& k : keys) list += (list.empty() ? "\"" : ", \"") + k + "\"";
+  return list;
+}
+
 }  // namespace
 
 struct PrefStore::Impl {
-  enum class Kind { file, memory, fallback };
+  enum class Kind { file, memory, fallback, readonly };
 
   Kind kind;
   fs::path path;
   Db db;  // declared before the statements, so that it is closed after them
-  Statement get, set, has, erase, eraseAll;
+  Statement get, set, has, erase, eraseAll, begin, commit, rollback, stamp;
+  std::int64_t seq = 0;
+  int walFrames = 0;
 
   Impl(Kind k, fs::path p) : kind(k), path(std::move(p)) {}
+  ~Impl() { Close(); }
+
+  void Close() {
+    if (kind == Kind::file && db) {
+      Checkpoint();
+      Backup();
+    }
+    Disconnect();
+  }
 
   void Disconnect() {
-    get.reset();
-    set.reset();
-    has.reset();
-    erase.reset();
-    eraseAll.reset();
+    for (Statement* s : {&get, &set, &has, &erase, &eraseAll, &begin, &commit, &rollback, &stamp})
+      s->reset();
     db.reset();
   }
 
-  // Opens `location` and readies the table and statements.
-  std::optional<Failure> Connect(const char* location) {
+  fs::path BackupPath() const { return WithSuffix(path, ".backup"); }
+
+  // Opens `location` and readies the tables and statements. `identity` marks a new store.
+  std::optional<Failure> Connect(const char* location, const std::string& identity) {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(location, &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db.reset(raw);
@@ -148,18 +251,23 @@ struct PrefStore::Impl {
     }
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-
-    // Read everything before changing anything, so that a damaged file is moved aside as found.
     if (kind == Kind::file) {
-      if (auto failure = QuickCheck()) return failure;
-      if (auto failure = CheckLayout()) return failure;
       if (auto failure = SetJournal()) return failure;
+      // Checkpoints are the store's own (see the top of the file).
+      sqlite3_wal_hook(
+          db.get(),
+          [](void* self, sqlite3*, const char*, int frames) {
+            static_cast<Impl*>(self)->walFrames = frames;
+            return SQLITE_OK;
+          },
+          this);
     }
-    if (auto failure = Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, "
-                            "value) WITHOUT ROWID")) {
-      return failure;
-    }
-    return PrepareAll();
+    // Deleted rows are overwritten, so that a salvage never brings them back.
+    if (auto failure = Exec("PRAGMA secure_delete=ON")) return failure;
+    if (auto failure = Migrate(identity)) return failure;
+    if (auto failure = PrepareAll()) return failure;
+    if (auto failure = MaxSeq()) return failure;
+    return std::nullopt;
   }
 
   std::optional<Failure> Exec(const char* sql) {
@@ -186,15 +294,6 @@ struct PrefStore::Impl {
     return std::nullopt;
   }
 
-  std::optional<Failure> QuickCheck() {
-    std::vector<std::string> rows;
-    if (auto failure = Rows("PRAGMA quick_check", rows)) return failure;
-    if (rows.size() != 1 || rows[0] != "ok") {
-      return Failure{true, "damaged: " + (rows.empty() ? std::string("no result") : rows[0])};
-    }
-    return std::nullopt;
-  }
-
   std::optional<Failure> SetJournal() {
     std::vector<std::string> rows;
     if (auto failure = Rows("PRAGMA journal_mode=WAL", rows)) return failure;
@@ -206,43 +305,238 @@ struct PrefStore::Impl {
     return Exec("PRAGMA synchronous=EXTRA");
   }
 
-  // A "prefs" table of some other program is not ours to write into. No table yet is fine.
-  std::optional<Failure> CheckLayout() {
-    std::vector<std::string> columns;
-    if (auto failure = Rows("SELECT name FROM pragma_table_info('prefs') ORDER BY cid", columns)) {
-      return failure;
-    }
-    if (!columns.empty() && columns != std::vector<std::string>{"key", "value"}) {
+  // Brings a new or older store to the current layout in one transaction: rows carry their
+  // write sequence and checksum, the file its identity.
+  std::optional<Failure> Migrate(const std::string& identity) {
+    std::vector<std::string> columns, tables;
+    if (auto f = Rows("SELECT name FROM pragma_table_info('prefs') ORDER BY cid", columns)) return f;
+    if (auto f = Rows("SELECT name FROM sqlite_schema WHERE name = 'store'", tables)) return f;
+    const bool current = columns == std::vector<std::string>{"key", "value", "seq", "sum"};
+    if (!columns.empty() && !current && columns != std::vector<std::string>{"key", "value"})
       return Failure{true, "foreign table layout"};
+    if (current && !tables.empty()) return std::nullopt;
+
+    if (auto f = Exec("BEGIN IMMEDIATE")) return f;
+    auto run = [&]() -> std::optional<Failure> {
+      if (columns.empty()) {
+        if (auto f = Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value, seq INTEGER, "
+                          "sum INTEGER) WITHOUT ROWID")) {
+          return f;
+        }
+      } else if (!current) {
+        if (auto f = Exec("ALTER TABLE prefs ADD COLUMN seq INTEGER")) return f;
+        if (auto f = Exec("ALTER TABLE prefs ADD COLUMN sum INTEGER")) return f;
+        if (auto f = Resum()) return f;
+      }
+      if (tables.empty()) {
+        if (auto f = Exec("CREATE TABLE store (id INTEGER PRIMARY KEY CHECK (id = 1), identity "
+                          "BLOB NOT NULL, epoch INTEGER NOT NULL, base INTEGER NOT NULL, opened "
+                          "INTEGER NOT NULL DEFAULT 0)")) {
+          return f;
+        }
+        Statement s;
+        if (auto f = Prepare(s, "INSERT INTO store (id, identity, epoch, base) VALUES (1, ?1, 1, 0)"))
+          return f;
+        sqlite3_bind_blob(s.get(), 1, identity.data(), static_cast<int>(identity.size()),
+                          SQLITE_TRANSIENT);
+        if (int rc = sqlite3_step(s.get()); rc != SQLITE_DONE) return SqliteFailure(db.get(), rc, "identity");
+      }
+      return Exec(fmt::format("PRAGMA application_id={}", prefs::kApplicationId).c_str());
+    };
+    if (auto f = run()) {
+      Exec("ROLLBACK");
+      return f;
     }
+    return Exec("COMMIT");
+  }
+
+  // Gives the rows of an older store their sequence and checksum.
+  std::optional<Failure> Resum() {
+    Statement read, write;
+    if (auto f = Prepare(read, "SELECT key, value FROM prefs")) return f;
+    if (auto f = Prepare(write, "UPDATE prefs SET seq = ?2, sum = ?3 WHERE key = ?1")) return f;
+    std::vector<Row> rows;
+    while (sqlite3_step(read.get()) == SQLITE_ROW) {
+      Row row;
+      row.key = ColumnText(read.get(), 0);
+      row.isInt = sqlite3_column_type(read.get(), 1) == SQLITE_INTEGER;
+      if (row.isInt) {
+        row.i = sqlite3_column_int64(read.get(), 1);
+      } else {
+        row.s = ColumnText(read.get(), 1);
+      }
+      rows.push_back(std::move(row));
+    }
+    for (Row& row : rows) {
+      row.seq = ++seq;
+      StatementUse use(write.get());
+      BindText(write.get(), 1, row.key);
+      sqlite3_bind_int64(write.get(), 2, row.seq);
+      sqlite3_bind_int64(write.get(), 3, prefs::RowSum(row));
+      if (int rc = sqlite3_step(write.get()); rc != SQLITE_DONE) return SqliteFailure(db.get(), rc, "checksums");
+    }
+    return std::nullopt;
+  }
+
+  std::optional<Failure> MaxSeq() {
+    std::vector<std::string> rows;
+    if (auto f = Rows("SELECT COALESCE(MAX(seq), 0) FROM prefs", rows)) return f;
+    seq = std::max<std::int64_t>(seq, rows.empty() ? 0 : std::stoll(rows[0]));
     return std::nullopt;
   }
 
   std::optional<Failure> PrepareAll() {
     if (auto f = Prepare(get, "SELECT value FROM prefs WHERE key = ?1")) return f;
-    if (auto f = Prepare(set, "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)")) {
+    if (auto f = Prepare(set, "INSERT OR REPLACE INTO prefs (key, value, seq, sum) "
+                              "VALUES (?1, ?2, ?3, ?4)")) {
       return f;
     }
     if (auto f = Prepare(has, "SELECT 1 FROM prefs WHERE key = ?1")) return f;
     if (auto f = Prepare(erase, "DELETE FROM prefs WHERE key = ?1")) return f;
     if (auto f = Prepare(eraseAll, "DELETE FROM prefs")) return f;
+    if (auto f = Prepare(begin, "BEGIN IMMEDIATE")) return f;
+    if (auto f = Prepare(commit, "COMMIT")) return f;
+    if (auto f = Prepare(rollback, "ROLLBACK")) return f;
+    if (auto f = Prepare(stamp, "UPDATE store SET base = epoch, epoch = epoch + 1 WHERE id = 1"))
+      return f;
     return std::nullopt;
   }
+
+  // True when the log holds nothing: the next commit starts a new one.
+  bool LogIsEmpty() const {
+    struct stat st{};
+    return ::stat(WithSuffix(path, "-wal").c_str(), &st) != 0 || st.st_size == 0;
+  }
+
+  int Step(sqlite3_stmt* s) {
+    StatementUse use(s);
+    return sqlite3_step(s);
+  }
+
+  // Runs `change` in a transaction, with the identity stamp when it starts a new log.
+  // Returns SQLITE_DONE or the failing code.
+  template <class Change>
+  int Transaction(Change change) {
+    if (kind != Kind::file) return change();
+    int rc = Step(begin.get());
+    if (rc != SQLITE_DONE) return rc;
+    if (LogIsEmpty()) rc = Step(stamp.get());
+    if (rc == SQLITE_DONE) rc = change();
+    if (rc == SQLITE_DONE) rc = Step(commit.get());
+    if (rc != SQLITE_DONE) {
+      const std::string message = sqlite3_errmsg(db.get());
+      Step(rollback.get());
+      lastError = message;
+      return rc;
+    }
+    if (walFrames >= kCheckpointFrames) Checkpoint();
+    return rc;
+  }
+  std::string lastError;
 
   // Runs a bound write statement to its end. `what` names the operation in the log.
   bool Write(sqlite3_stmt* s, int bindRc, std::string_view what, std::string_view key) {
     StatementUse use(s);
+    lastError.clear();
     int rc = bindRc;
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    if (rc == SQLITE_OK) rc = Transaction([&] { return sqlite3_step(s); });
     if (rc != SQLITE_DONE) {
-      LogError("[Prefs] {} \"{}\" failed: {} ({})", what, key, sqlite3_errmsg(db.get()), rc);
+      LogError("[Prefs] {} \"{}\" failed: {} ({})", what, key,
+               lastError.empty() ? sqlite3_errmsg(db.get()) : lastError, rc);
       return false;
     }
     if (kind == Kind::fallback) {
       LogWarningOnce("prefs.fallback", "[Prefs] the store is in memory: settings are not saved");
       return false;
     }
-    return true;
+    return kind != Kind::readonly;
+  }
+
+  // Binds a row to the write statement, with the next write sequence and its checksum.
+  int BindRow(Row& row) {
+    row.seq = ++seq;
+    sqlite3_stmt* s = set.get();
+    int rc = BindText(s, 1, row.key);
+    if (rc == SQLITE_OK) rc = row.isInt ? sqlite3_bind_int64(s, 2, row.i) : BindText(s, 2, row.s);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, 3, row.seq);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, 4, prefs::RowSum(row));
+    return rc;
+  }
+
+  // Replaces every row by `rows` as they were (keeping their write sequence), for a store
+  // rebuilt from what was saved.
+  std::optional<Failure> Restore(const prefs::Rows& rows) {
+    std::int64_t top = seq;
+    for (const auto& [key, row] : rows) top = std::max(top, row.seq);
+    const int rc = Transaction([&] {
+      int r = Step(eraseAll.get());
+      for (auto it = rows.begin(); r == SQLITE_DONE && it != rows.end(); ++it) {
+        const Row& row = it->second;
+        sqlite3_stmt* s = set.get();
+        StatementUse use(s);
+        r = BindText(s, 1, row.key);
+        if (r == SQLITE_OK) r = row.isInt ? sqlite3_bind_int64(s, 2, row.i) : BindText(s, 2, row.s);
+        if (r == SQLITE_OK) r = sqlite3_bind_int64(s, 3, row.seq);
+        if (r == SQLITE_OK) r = sqlite3_bind_int64(s, 4, prefs::RowSum(row));
+        if (r == SQLITE_OK) r = sqlite3_step(s);
+      }
+      return r;
+    });
+    seq = top;
+    if (rc != SQLITE_DONE) return SqliteFailure(db.get(), rc, "restoring");
+    return std::nullopt;
+  }
+
+  // A real write, to find out at start whether the store can keep anything.
+  std::optional<std::string> ProbeWrite() {
+    Statement probe;
+    if (auto f = Prepare(probe, "UPDATE store SET opened = opened + 1 WHERE id = 1")) return f->what;
+    const int rc = Transaction([&] { return sqlite3_step(probe.get()); });
+    // Another instance writing just now says nothing about the disk.
+    if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_BUSY) {
+      return lastError.empty() ? std::string(sqlite3_errmsg(db.get())) : lastError;
+    }
+    return std::nullopt;
+  }
+
+  // Copies the log into the file and empties it.
+  void Checkpoint() {
+    if (kind != Kind::file || !db) return;
+    if (sqlite3_wal_checkpoint_v2(db.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                  nullptr) == SQLITE_OK) {
+      walFrames = 0;
+    }
+  }
+
+  // Keeps the last good copy: SQLite's online backup into memory, then written beside the
+  // store so that a crash leaves the previous copy or the new one whole.
+  bool Backup() {
+    if (kind != Kind::file || !db) return false;
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      sqlite3_close_v2(raw);
+      return false;
+    }
+    Db copy(raw);
+    sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", db.get(), "main");
+    int rc = SQLITE_ERROR;
+    if (backup) {
+      rc = sqlite3_backup_step(backup, -1);
+      sqlite3_backup_finish(backup);
+    }
+    if (rc != SQLITE_DONE) {
+      LogWarning("[Prefs] the last good copy was not updated: {}", sqlite3_errmsg(copy.get()));
+      return false;
+    }
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(copy.get(), "main", &size, 0);
+    if (!bytes) return false;
+    std::string error;
+    const bool ok = WriteAtomically(
+        BackupPath(), std::string_view(reinterpret_cast<const char*>(bytes), size), error);
+    sqlite3_free(bytes);
+    if (!ok) LogWarning("[Prefs] the last good copy was not updated: {}", error);
+    return ok;
   }
 
   // Looks `key` up; calls `read` with the statement positioned on the row when it exists.
@@ -273,7 +567,7 @@ PrefStore::~PrefStore() = default;
 std::unique_ptr<PrefStore::Impl> PrefStore::MemoryImpl(bool fallback) {
   auto impl =
       std::make_unique<Impl>(fallback ? Impl::Kind::fallback : Impl::Kind::memory, fs::path{});
-  if (auto failure = impl->Connect(":memory:")) {
+  if (auto failure = impl->Connect(":memory:", NewIdentity())) {
     LogError("[Prefs] cannot create a store in memory: {}", failure->what);
     impl->Disconnect();
   }
@@ -284,6 +578,49 @@ PrefStore PrefStore::InMemory() {
   return PrefStore(MemoryImpl(false));
 }
 
+namespace {
+
+// What was found beside the data folder before anything is opened.
+struct Survey {
+  Reading store;          // the store as SQLite would see it (with its log when that is its own)
+  bool storeExists = false;
+  std::string storeError;  // the store path holds no readable file
+  std::optional<std::string> foreignLog;  // why the "-wal" beside it is not its own
+  Reading backup;
+  bool backupExists = false;
+};
+
+Survey Look(const fs::path& file, const fs::path& backupFile) {
+  Survey s;
+  std::string bytes = ReadWhole(file, s.storeExists, s.storeError);
+  bool walExists = false;
+  std::string walError;
+  const std::string wal = ReadWhole(WithSuffix(file, "-wal"), walExists, walError);
+  if (!s.storeError.empty()) {
+    s.store.problem = s.storeError;
+  } else {
+    s.store = prefs::Read(bytes);
+    const prefs::WalLog log = prefs::ParseWal(wal);
+    if (log.committed > 0) {
+      if (s.store.usable()) {
+        const Reading applied = prefs::Read(prefs::Apply(bytes, log));
+        s.foreignLog = prefs::WalMismatch(s.store, log, applied);
+        if (!s.foreignLog) s.store = applied;
+      } else {
+        // A damaged file with a log: the log's pages may hold the newest rows.
+        for (size_t k = 0; k < log.pageImages.size(); ++k)
+          prefs::SalvagePage(log.pageImages[k], log.pageNumbers[k], s.store.rows);
+      }
+    }
+  }
+  std::string backupError;
+  s.backup = prefs::Read(ReadWhole(backupFile, s.backupExists, backupError));
+  if (!backupError.empty()) s.backup.problem = backupError;
+  return s;
+}
+
+}  // namespace
+
 PrefStore PrefStore::Open(const fs::path& dataDir) {
   const fs::path file = dataDir / kFileName;
   auto fallback = [&](std::string_view why) {
@@ -291,26 +628,134 @@ PrefStore PrefStore::Open(const fs::path& dataDir) {
              why);
     return PrefStore(MemoryImpl(true));
   };
+  // The player's progress as found, in memory, when the store cannot be written.
+  auto readOnly = [&](const Rows& rows, std::string_view why) {
+    struct statvfs disk{};
+    const bool full = ::statvfs(dataDir.c_str(), &disk) == 0 &&
+                      static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < 64 * 1024;
+    LogError("[Prefs] {} cannot be written ({}{}): the progress saved so far is shown, but new "
+             "progress will not be kept",
+             file.string(), why, full ? "; the disk is full" : "");
+    auto impl = std::make_unique<Impl>(Impl::Kind::readonly, file);
+    if (auto failure = impl->Connect(":memory:", NewIdentity())) {
+      impl->Disconnect();
+      return fallback(failure->what);
+    }
+    impl->Restore(rows);
+    return PrefStore(std::move(impl));
+  };
 
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) return fallback("creating the data folder: " + ec.message());
 
   auto impl = std::make_unique<Impl>(Impl::Kind::file, file);
-  std::optional<Failure> failure = impl->Connect(file.c_str());
-  if (failure && failure->fileUnusable) {
-    impl->Disconnect();
+  Survey found = Look(file, impl->BackupPath());
+  const Reading& backup = found.backup;
+  const bool backupGood = found.backupExists && backup.usable() && !backup.empty;
+  Rows start = found.store.rows;   // what the game starts from
+  std::optional<Rows> restore;     // rows to write into a store started anew
+  std::string identity = found.store.identity ? found.store.identity->id
+                         : backup.identity    ? backup.identity->id
+                                              : NewIdentity();
+
+  // A log of another database is kept aside before SQLite can replay it.
+  if (found.foreignLog) {
+    const fs::path wal = WithSuffix(file, "-wal");
+    const fs::path aside = FreeName(wal, ".foreign-");
+    fs::rename(wal, aside, ec);
+    if (ec) return readOnly(start, "its -wal belongs to another database and cannot be moved");
+    fs::remove(WithSuffix(file, "-shm"), ec);
+    LogError("[Prefs] {} belongs to another database ({}): kept aside as {}, not applied",
+             wal.string(), *found.foreignLog, aside.string());
+  }
+
+  std::vector<std::string> notes;
+  if (!found.store.usable()) {
+    // Start from the best of what the damaged file still holds and the last good copy.
+    Rows merged = backupGood ? backup.rows : Rows{};
+    prefs::MergeNewer(merged, found.store.rows);
+    size_t salvaged = 0;
+    for (const auto& [key, row] : found.store.rows) {
+      auto it = merged.find(key);
+      if (it != merged.end() && it->second.seq == row.seq) ++salvaged;
+    }
     std::string moveError;
     const std::optional<fs::path> moved = MoveAside(file, moveError);
-    if (!moved) return fallback(failure->what + "; moving it aside failed: " + moveError);
-    LogError("[Prefs] {} is not a usable store ({}): moved aside to {}, starting empty",
-             file.string(), failure->what, moved->string());
-    failure = impl->Connect(file.c_str());
+    if (!moved) return readOnly(merged, found.store.problem + "; moving it aside failed: " + moveError);
+    LogError("[Prefs] {} is not a usable store ({}): moved aside to {}, starting from {}",
+             file.string(), found.store.problem, moved->string(),
+             merged.empty() ? std::string("an empty store")
+                            : fmt::format("{} keys salvaged from it and {} from the last good copy",
+                                          salvaged, merged.size() - salvaged));
+    start = merged;
+    restore = std::move(merged);
+  } else if (!found.store.bad.empty()) {
+    // Records damaged where SQLite's checks do not look: each comes from the last good copy.
+    std::vector<std::string> recovered, lost;
+    Rows repaired = found.store.rows;
+    for (const std::string& key : found.store.bad) {
+      auto it = backupGood ? backup.rows.find(key) : backup.rows.end();
+      if (backupGood && it != backup.rows.end()) {
+        repaired[key] = it->second;
+        recovered.push_back(key);
+      } else {
+        lost.push_back(key);
+      }
+    }
+    // A damaged key may have lost its name too: keys only the copy has come back as well.
+    if (backupGood) {
+      for (const auto& [key, row] : backup.rows) {
+        if (!repaired.contains(key)) {
+          repaired.emplace(key, row);
+          recovered.push_back(key);
+        }
+      }
+    }
+    LogError("[Prefs] {}: damaged entries {}; taken from the last good copy: {}{}", file.string(),
+             KeyList(found.store.bad), recovered.empty() ? "none" : KeyList(recovered),
+             lost.empty() ? "" : "; dropped: " + KeyList(lost));
+    start = repaired;
+    restore = std::move(repaired);
+  } else if ((!found.storeExists || found.store.empty) && backupGood) {
+    LogError("[Prefs] {} is missing or empty: {} keys restored from the last good copy {}", file.string(),
+             backup.rows.size(), impl->BackupPath().string());
+    start = backup.rows;
+    restore = backup.rows;
   }
-  if (failure) {
+
+  if (auto failure = impl->Connect(file.c_str(), identity)) {
     impl->Disconnect();
-    return fallback(failure->what);
+    if (failure->fileUnusable && !restore) {
+      // Found bad only by SQLite itself: move it aside as before.
+      std::string moveError;
+      const std::optional<fs::path> moved = MoveAside(file, moveError);
+      if (!moved) return readOnly(start, failure->what + "; moving it aside failed: " + moveError);
+      LogError("[Prefs] {} is not a usable store ({}): moved aside to {}, starting from {}",
+               file.string(), failure->what, moved->string(),
+               backupGood ? "the last good copy" : "an empty store");
+      restore = backupGood ? backup.rows : Rows{};
+      start = *restore;
+      failure = impl->Connect(file.c_str(), identity);
+    }
+    if (failure) {
+      impl->Disconnect();
+      return readOnly(start, failure->what);
+    }
   }
+  if (restore) {
+    if (impl->Restore(*restore)) {
+      const std::string why = sqlite3_errmsg(impl->db.get());
+      impl->Disconnect();
+      return readOnly(start, why);
+    }
+  }
+  impl->Checkpoint();
+  if (auto why = impl->ProbeWrite()) {
+    impl->Disconnect();
+    return readOnly(start, *why);
+  }
+  if (restore || !backupGood) impl->Backup();
   return PrefStore(std::move(impl));
 }
 
@@ -345,18 +790,19 @@ bool PrefStore::HasKey(std::string_view key) const {
 
 bool PrefStore::SetInt(std::string_view key, int value) {
   if (!impl_->Usable(key)) return false;
-  sqlite3_stmt* s = impl_->set.get();
-  int rc = BindText(s, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, 2, value);
-  return impl_->Write(s, rc, "writing", key);
+  Row row;
+  row.key = std::string(key);
+  row.isInt = true;
+  row.i = value;
+  return impl_->Write(impl_->set.get(), impl_->BindRow(row), "writing", key);
 }
 
 bool PrefStore::SetString(std::string_view key, std::string_view value) {
   if (!impl_->Usable(key)) return false;
-  sqlite3_stmt* s = impl_->set.get();
-  int rc = BindText(s, 1, key);
-  if (rc == SQLITE_OK) rc = BindText(s, 2, value);
-  return impl_->Write(s, rc, "writing", key);
+  Row row;
+  row.key = std::string(key);
+  row.s = std::string(value);
+  return impl_->Write(impl_->set.get(), impl_->BindRow(row), "writing", key);
 }
 
 bool PrefStore::DeleteKey(std::string_view key) {
@@ -370,8 +816,16 @@ bool PrefStore::DeleteAll() {
   return impl_->Write(impl_->eraseAll.get(), SQLITE_OK, "deleting", "*");
 }
 
+bool PrefStore::MapCompleted() {
+  impl_->Checkpoint();
+  return impl_->Backup();
+}
+
 bool PrefStore::persistent() const {
   return impl_->kind == Impl::Kind::file;
+}
+bool PrefStore::writable() const {
+  return impl_->kind == Impl::Kind::file || impl_->kind == Impl::Kind::memory;
 }
 const fs::path& PrefStore::path() const {
   return impl_->path;

@@ -1,8 +1,9 @@
 #pragma once
 // The key/value preference store: text keys mapping to an integer or a string, kept in one
 // SQLite file in the data folder. Every write is durable when its call returns (the game
-// never asks for a flush), and a file that cannot be used as a store is moved aside so that
-// the game starts with an empty store instead of crashing.
+// never asks for a flush). Beside it lives the last good copy ("prefs.sqlite.backup"),
+// taken after each completed map and when the store closes; a store found damaged is moved
+// aside and the game starts from the best of what it still holds and that copy.
 //
 // Types behave like a typical engine's player preferences: a key holds the type it was last
 // written with, and reading it as the other type returns the caller's default.
@@ -22,9 +23,12 @@ class PrefStore {
 
   // Opens `dataDir`/prefs.sqlite, creating the folder and the file when missing. A file that
   // is not a usable store (not a database, damaged, a foreign table layout) is renamed to
-  // "prefs.sqlite.corrupt-YYYYMMDD-HHMMSS" and a fresh store is created; the move is logged.
-  // When the file cannot be used at all (folder not writable, locked by another process),
-  // the store falls back to memory, logs an error, and its writes return false.
+  // "prefs.sqlite.corrupt-YYYYMMDD-HHMMSS" and the store starts anew from the keys that could
+  // be salvaged from it and the last good copy, the newer of each; single damaged keys come
+  // from the copy; a "-wal" log that belongs to another database is kept aside unapplied. A
+  // store that cannot be written (read-only folder, full disk) is read into memory: the
+  // player sees their progress, writes return false, and the log says so once. When there is
+  // no folder at all the store is empty, in memory. Everything done is logged.
   [[nodiscard]] static PrefStore Open(const std::filesystem::path& dataDir);
   // A store that lives in memory only, for tests and tools.
   [[nodiscard]] static PrefStore InMemory();
@@ -47,9 +51,15 @@ class PrefStore {
   bool DeleteKey(std::string_view key);
   bool DeleteAll();
 
+  // A map was completed: the last good copy is brought up to date. False when it could not be.
+  bool MapCompleted();
+
   // True when the data lives in a file and survives the process.
   [[nodiscard]] bool persistent() const;
-  // The store file; empty for a store in memory.
+  // True when writes are kept (for the process at least); false for a store that was found
+  // read-only or fell back to memory.
+  [[nodiscard]] bool writable() const;
+  // The store file; empty for a store that never had one.
   [[nodiscard]] const std::filesystem::path& path() const;
 
  private:
@@ -90,6 +100,7 @@ class PlayerPrefs {
   }
   static bool DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
   static bool DeleteAll() { return Store().DeleteAll(); }
+  static bool MapCompleted() { return Store().MapCompleted(); }
 };
 
 }  // namespace hop

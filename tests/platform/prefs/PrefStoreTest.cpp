@@ -15,76 +15,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/prefs/PrefTestSupport.h"
 
 namespace hop {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-// A fresh folder per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "hop-prefs-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path File() const { return path_ / PrefStore::kFileName; }
-
- private:
-  fs::path path_;
-};
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteBytes(const fs::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// "prefs.sqlite.corrupt-YYYYMMDD-HHMMSS", with "-N" when that name was taken.
-bool IsMovedAsideName(std::string_view name) {
-  constexpr std::string_view prefix = "prefs.sqlite.corrupt-";
-  auto digits = [&](size_t from, size_t count) {
-    if (name.size() < from + count) return false;
-    return std::all_of(name.begin() + from, name.begin() + from + count,
-                       [](char c) { return c >= '0' && c <= '9'; });
-  };
-  const size_t p = prefix.size();
-  if (!name.starts_with(prefix) || !digits(p, 8) || name.size() < p + 15 || name[p + 8] != '-' ||
-      !digits(p + 9, 6)) {
-    return false;
-  }
-  const std::string_view rest = name.substr(p + 15);
-  return rest.empty() || (rest.size() > 1 && rest[0] == '-' && digits(p + 16, rest.size() - 1));
-}
-
-std::vector<fs::path> MovedAside(const fs::path& dir) {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (IsMovedAsideName(entry.path().filename().string())) found.push_back(entry.path());
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
-std::string NowStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
+using namespace testing_prefs;
 
 // ---- Operation sequences, with the store closed and opened again between sessions ----
 
@@ -263,122 +201,6 @@ TEST(PrefStoreDurability, EveryReportedWriteSurvivesSigkill) {
     EXPECT_TRUE(stored == last || stored == last + 1) << stored << " after report " << last;
     next = last + 1;
   }
-  EXPECT_TRUE(MovedAside(dir.path()).empty());
-}
-
-// ---- A file that is no usable store is moved aside; the game gets an empty store ----
-
-void WriteStore(const fs::path& dir, int keys) {
-  PrefStore store = PrefStore::Open(dir);
-  for (int i = 0; i < keys; ++i) {
-    ASSERT_TRUE(store.SetString("key" + std::to_string(i), std::string(200, 'a' + i % 26)));
-  }
-}
-
-void WriteForeignDatabase(const fs::path& file) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(
-      sqlite3_exec(db, "CREATE TABLE prefs (id INTEGER, name TEXT)", nullptr, nullptr, nullptr),
-      SQLITE_OK);
-  sqlite3_close(db);
-}
-
-struct Corruption {
-  const char* name;
-  void (*make)(const TempDir&);
-};
-void PrintTo(const Corruption& c, std::ostream* os) {
-  *os << c.name;
-}
-
-const Corruption kCorruptions[] = {
-    {"GarbageBytes",
-     [](const TempDir& d) {
-       std::mt19937 bytes(7);
-       std::string junk(4096, '\0');
-       for (char& c : junk) c = static_cast<char>(bytes());
-       WriteBytes(d.File(), junk);
-     }},
-    {"TruncatedHeader",
-     [](const TempDir& d) {
-       WriteStore(d.path(), 3);
-       WriteBytes(d.File(), ReadBytes(d.File()).substr(0, 60));
-     }},
-    {"TruncatedBody",
-     [](const TempDir& d) {
-       WriteStore(d.path(), 300);
-       const std::string whole = ReadBytes(d.File());
-       ASSERT_GT(whole.size(), 16384u);
-       WriteBytes(d.File(), whole.substr(0, whole.size() / 3));
-     }},
-    {"PngFile",
-     [](const TempDir& d) {
-       WriteBytes(d.File(), "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0"s);
-     }},
-    {"TextFile", [](const TempDir& d) { WriteBytes(d.File(), "{\"Estrelas\": 5}\n"); }},
-    {"ForeignTableLayout", [](const TempDir& d) { WriteForeignDatabase(d.File()); }},
-    {"GarbageWithStaleLog",
-     [](const TempDir& d) {
-       WriteBytes(d.File(), std::string(8192, '\x5a'));
-       WriteBytes(d.File().string() + "-wal", std::string(1000, '\x17'));
-     }},
-};
-
-class CorruptStore : public ::testing::TestWithParam<Corruption> {};
-
-TEST_P(CorruptStore, IsMovedAsideAndAFreshStoreWorks) {
-  TempDir dir;
-  GetParam().make(dir);
-  ASSERT_FALSE(HasFatalFailure());
-  const std::string original = ReadBytes(dir.File());
-
-  LogCapture log;
-  const std::string before = NowStamp();
-  std::optional<PrefStore> store = PrefStore::Open(dir.path());
-  const std::string after = NowStamp();
-
-  const std::vector<fs::path> moved = MovedAside(dir.path());
-  ASSERT_EQ(moved.size(), 1u);
-  const std::string stamp =
-      moved[0].filename().string().substr(strlen("prefs.sqlite.corrupt-"), 15);
-  EXPECT_LE(before, stamp);
-  EXPECT_GE(after, stamp);
-  EXPECT_TRUE(ReadBytes(moved[0]) == original) << "the bad file is kept as it was";
-  EXPECT_TRUE(log.Contains("moved aside to " + moved[0].string()));
-
-  ASSERT_TRUE(store->persistent());
-  EXPECT_FALSE(store->HasKey("key0")) << "nothing of the bad store comes back";
-  EXPECT_EQ(store->GetInt("Estrelas", 0), 0);
-  EXPECT_TRUE(store->SetInt("Estrelas", 9));
-  store.reset();
-  store = PrefStore::Open(dir.path());
-  EXPECT_EQ(store->GetInt("Estrelas", 0), 9);
-  EXPECT_FALSE(store->HasKey("key0"));
-  EXPECT_EQ(MovedAside(dir.path()).size(), 1u) << "the fresh store is not moved again";
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, CorruptStore, ::testing::ValuesIn(kCorruptions),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(CorruptStore, EveryBadCopyIsKeptWhenItHappensTwiceInASecond) {
-  TempDir dir;
-  WriteBytes(dir.File(), "first bad file");
-  { PrefStore store = PrefStore::Open(dir.path()); }
-  WriteBytes(dir.File(), "second bad file");
-  { PrefStore store = PrefStore::Open(dir.path()); }
-
-  std::set<std::string> contents;
-  for (const fs::path& p : MovedAside(dir.path())) contents.insert(ReadBytes(p));
-  EXPECT_EQ(contents, (std::set<std::string>{"first bad file", "second bad file"}));
-}
-
-TEST(CorruptStore, EmptyFileIsAFreshStoreNotACorruptOne) {
-  TempDir dir;
-  WriteBytes(dir.File(), "");
-  PrefStore store = PrefStore::Open(dir.path());
-  EXPECT_TRUE(store.persistent());
-  EXPECT_TRUE(store.SetInt("Estrelas", 1));
   EXPECT_TRUE(MovedAside(dir.path()).empty());
 }
 
