@@ -37,6 +37,10 @@ void CameraControl::Reflect(TypeBuilder<CameraControl>& t) {
       .Field("visaoBate", &CameraControl::visaoBate)
       .Field("visaoMask", &CameraControl::visaoMask)
       .Field("shaderTransp", &CameraControl::shaderTransp)
+      .Field("antecipacao", &CameraControl::antecipacao)
+      .Field("velocidadeAntecipa", &CameraControl::velocidadeAntecipa)
+      .Field("ladoAtual", &CameraControl::ladoAtual)
+      .Field("manterNoQuadro", &CameraControl::manterNoQuadro)
       .Method("ResetAlvo", &CameraControl::ResetAlvo)
       .Method("EfeitoConfete", &CameraControl::EfeitoConfete);
 }
@@ -68,6 +72,7 @@ void CameraControl::FixedUpdate() {
   TesteVisao();
   if (olharPara) OlharAlvo(Time::deltaTime());
   if (usarLimites) Limites();
+  if (manterNoQuadro > 0) MantemNoQuadro();
 }
 
 void CameraControl::AtualizaFov(float dt) {
@@ -95,7 +100,8 @@ bool CameraControl::Movimento(float dt) {
     case CameraModo::back:
       if (alvo) {
         const vec3 a = alvo->transform().position();
-        offsetAtual = offsetNormal;
+        Antecipa(dt);
+        offsetAtual = offsetNormal + vec3(ladoAtual, 0, 0);
         EaseTo(a + offsetAtual, dt);
         vec3 p = t.position();
         if (a.y < p.y - diferencaYmax) {
@@ -153,6 +159,44 @@ void CameraControl::Limites() {
   const vec3 a = CameraMinimo->transform().position();
   const vec3 b = CameraMaximo->transform().position();
   transform().SetPosition(glm::clamp(transform().position(), glm::min(a, b), glm::max(a, b)));
+}
+
+void CameraControl::Antecipa(float dt) {
+  if (antecipacao <= 0) {
+    ladoAtual = 0;
+    return;
+  }
+  // The target's forward tells its side; a body lying down or tumbling (forward mostly up,
+  // down or into the screen) keeps the side it had.
+  const float frente = alvo->transform().forward().x;
+  static constexpr float kClaro = 0.5f;
+  float quer = ladoAtual;
+  if (frente > kClaro) quer = antecipacao;
+  if (frente < -kClaro) quer = -antecipacao;
+  ladoAtual = MoveTowards(ladoAtual, quer, velocidadeAntecipa * dt);
+}
+
+void CameraControl::MantemNoQuadro() {
+  if (!alvo || !camera) return;
+  Transform& t = transform();
+  const vec3 a = alvo->transform().position();
+  vec3 local = t.InverseTransformPoint(a);
+  if (local.z <= camera->nearClipPlane) {
+    // Far above or below a tilted view, the target can be behind the camera's plane, where no
+    // sideways move helps: stand at the follow offset from it first (the depth is kept).
+    t.SetPosition({a.x + offsetNormal.x + ladoAtual, a.y + offsetNormal.y, t.position().z});
+    local = t.InverseTransformPoint(a);
+    if (local.z <= camera->nearClipPlane) return;
+  }
+  const float meiaAltura = local.z * std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+  const float meiaLargura = meiaAltura * camera->aspect();
+  const float mx = manterNoQuadro * meiaLargura, my = manterNoQuadro * meiaAltura;
+  vec3 passo{0};
+  if (local.x > mx) passo.x = local.x - mx;
+  if (local.x < -mx) passo.x = local.x + mx;
+  if (local.y > my) passo.y = local.y - my;
+  if (local.y < -my) passo.y = local.y + my;
+  if (passo.x != 0 || passo.y != 0) t.SetPosition(t.TransformPoint(passo));
 }
 
 }  // namespace hop

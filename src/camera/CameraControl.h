@@ -10,6 +10,11 @@
 // EfeitoConfete. The crowd-level controller also hands it its path guide (`guia`) and its crowd
 // marker (`marcador`); without a marker the line of sight runs to the target, so `visaoMask`
 // must leave out the target's own layers.
+//
+// Two additions serve the solo run's side view (both off by default): in `back` the view can
+// lead `antecipacao` metres toward the side the target faces, so the next landing spot is on
+// screen; and `manterNoQuadro` keeps the target inside that fraction of the view after
+// everything else, the box included, so a body thrown far or fast is never lost.
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -52,6 +57,10 @@ class CameraControl : public Behaviour {
   Ref<GameObject> visaoBate;             // what the line of sight hit this step, or none
   LayerMask visaoMask;                   // layers the line of sight tests
   Look shaderTransp = Look::seeThrough;  // look given to what blocks the view
+  float antecipacao = 0;     // metres the `back` view leads toward the target's facing
+  float velocidadeAntecipa = 4;  // metres per second the lead changes at
+  float ladoAtual = 0;       // the lead in use, -antecipacao..antecipacao (computed)
+  float manterNoQuadro = 0;  // 0 off; else the target stays within this fraction of the view
 
   static void Reflect(TypeBuilder<CameraControl>& t);
 
@@ -71,6 +80,8 @@ class CameraControl : public Behaviour {
   void TesteVisao();
   void OlharAlvo(float dt);
   void Limites();
+  void Antecipa(float dt);
+  void MantemNoQuadro();
   // The first object on the line from `de` to `ate` among the layers of `mask`, or none.
   [[nodiscard]] static GameObject* LinhaDeVisao(vec3 de, vec3 ate, LayerMask mask);
 };

@@ -149,6 +149,69 @@ TEST_F(CameraControlTest, BackFollowsAtTheOffsetAndNeverStaysTooHighAbove) {
   EXPECT_NEAR(Pos().y, alvo_->transform().position().y + 4, 1e-4f);
 }
 
+// The solo maps' side view: the view leads toward the side the target faces, and keeps the
+// side while the target lies or tumbles.
+TEST_F(CameraControlTest, BackLeadsTowardTheSideTheTargetFaces) {
+  controle_->cameraModo = CameraControl::CameraModo::back;
+  controle_->offsetNormal = {0, 1, 15};
+  controle_->antecipacao = 2.5f;
+  controle_->velocidadeAntecipa = 4;
+  controle_->smoothVelo = 3;
+  alvo_->transform().SetPosition({0, 0, 7.8f});
+  camObj_->transform().SetPosition({0, 1, 22.8f});
+  struct Caso {
+    const char* pose;
+    vec3 euler;
+    float lado;
+  };
+  const Caso casos[] = {{"faces right", {0, 90, 0}, 2.5f},
+                        {"lies face down, still leading right", {90, 90, 0}, 2.5f},
+                        {"faces left", {0, 270, 0}, -2.5f},
+                        {"faces the camera, still leading left", {0, 0, 0}, -2.5f}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.pose);
+    alvo_->transform().SetEulerAngles(c.euler);
+    Passo(10);
+    EXPECT_LT(std::abs(controle_->ladoAtual), 2.5f + 1e-4f);  // eases, never jumps past
+    Passo(400);
+    EXPECT_NEAR(controle_->ladoAtual, c.lado, 1e-4f);
+    EXPECT_NEAR(Pos().x, c.lado, 1e-3f);
+  }
+}
+
+// However fast the target moves, and even where the box would hold the camera back, it stays
+// inside the kept fraction of the view.
+TEST_F(CameraControlTest, KeepsTheTargetInFrameBeyondTheBox) {
+  controle_->cameraModo = CameraControl::CameraModo::back;
+  controle_->offsetNormal = {0, 1, 15};
+  controle_->smoothVelo = 1;
+  controle_->manterNoQuadro = 0.75f;
+  controle_->usarLimites = true;
+  GameObject& minimo = engine_->CreateObject("Min");
+  GameObject& maximo = engine_->CreateObject("Max");
+  minimo.transform().SetPosition({-5, -2, 22.8f});
+  maximo.transform().SetPosition({5, 8, 22.8f});
+  controle_->CameraMinimo = &minimo;
+  controle_->CameraMaximo = &maximo;
+  camObj_->transform().SetEulerAngles({8, 180, 0});
+  camObj_->transform().SetPosition({0, 1, 22.8f});
+  Tela(540, 960);
+  const vec3 voo[] = {{40, 2, 7.8f}, {0, 300, 7.8f}, {-25, -60, 7.8f}, {3, 1, 7.8f}};
+  for (const vec3& p : voo) {
+    alvo_->transform().SetPosition(p);
+    Passo();
+    const vec3 local = camObj_->transform().InverseTransformPoint(p);
+    ASSERT_GT(local.z, 0);
+    const float meiaAltura = local.z * std::tan(glm::radians(camera_->fieldOfView) * 0.5f);
+    EXPECT_LE(std::abs(local.y), 0.75f * meiaAltura + 1e-3f) << p.x << ", " << p.y;
+    EXPECT_LE(std::abs(local.x), 0.75f * meiaAltura * camera_->aspect() + 1e-3f)
+        << p.x << ", " << p.y;
+  }
+  // Back inside the box, the box holds again.
+  Passo(2000);
+  EXPECT_LE(Pos().x, 5 + 1e-3f);
+}
+
 TEST_F(CameraControlTest, QuedaHoldsStillButTheBoxAndTheLookStillApply) {
   controle_->cameraModo = CameraControl::CameraModo::queda;
   controle_->usarLimites = true;

@@ -5,7 +5,7 @@ The maps are side views: the run plays in the plane z = 7.8, the camera looks to
 +x is screen-right and y is up. Each layout is a list of pieces in metres; the helpers turn
 them into scene objects (a mesh to see, a box collider to stand on or a trigger to enter).
 
-  python3 tools/maps/gerar_mapas.py            # write all six maps
+  python3 tools/maps/gerar_mapas.py            # write every map
   python3 tools/maps/gerar_mapas.py 3          # only map 3
   python3 tools/maps/gerar_mapas.py --check BIN   # and load each one in BIN --headless
 
@@ -23,7 +23,11 @@ PLANO_Z = 7.8    # depth of the run
 PROFUNDO = 4.0   # depth of platforms (z extent), centred on the run
 BASE = -14.0     # platforms are columns reaching down to here
 FUNDO_Z = 1.0    # the background sits behind the run
-OFFSET_CAMERA = (0, 2.5, 24)  # camera minus pelvis: about 16 m across a portrait screen
+# Camera minus pelvis: a portrait screen sees about 18 m top to bottom and 10 m across, so the
+# character is a tenth of its height; the view leads ANTECIPA metres toward the side the
+# character faces, which puts the next landing spot on screen.
+OFFSET_CAMERA = (0, 1.6, 15.5)
+ANTECIPA = 2.5
 
 # Layers (settings/physics.json): ground, walls and steps on "Chao", grabbable ledges on
 # "Pegavel", water on "Water".
@@ -363,12 +367,20 @@ class Mapa:
         objetos.append(fundo)
 
         # The pits end in a deadly volume over a floor: the drop ray must hit something for a
-        # pit to be seen as one.
+        # pit to be seen as one. The floor is not drawn; bands of mist, thicker the deeper they
+        # go, swallow the columns so the pit reads as bottomless.
         self.mortal(self.xmin - 30, self.xmax + 30, BASE, BASE + 3, nome="Abismo")
         self.nivel.append({"name": "FundoAbismo", "layer": LAYER_CHAO,
                            "position": vec(cx, BASE - 1, PLANO_Z),
-                           "components": mesh("box", (largura, 2, PROFUNDO + 8), (0.3, 0.32, 0.4))
-                           + caixa((largura, 2, PROFUNDO + 8))})
+                           "components": caixa((largura, 2, PROFUNDO + 8))})
+        nevoa = [0.55 * c + 0.45 for c in self.cores["fundo"]]
+        for i in range(10):
+            topo, baixo, alfa = -4.0 - 0.9 * i, BASE - 30, 0.09
+            self.extra.append({"name": f"Nevoa{i + 1}",
+                               "position": vec(cx, (topo + baixo) / 2,
+                                               PLANO_Z + PROFUNDO / 2 + 0.3 + 0.05 * i),
+                               "components": mesh("box", (largura, topo - baixo, 0.02),
+                                                  (*nevoa, alfa), look="unlit")})
 
         def grupo(nome, filhos):
             if filhos:
@@ -413,7 +425,8 @@ class Mapa:
         if tem("CameraControl"):
             camera["components"].append({
                 "type": "CameraControl", "cameraModo": "back", "alvo": "Player",
-                "offsetNormal": vec(*OFFSET_CAMERA), "smoothVelo": 3, "diferencaYmax": 7,
+                "offsetNormal": vec(*OFFSET_CAMERA), "smoothVelo": 3, "diferencaYmax": 6,
+                "antecipacao": ANTECIPA, "manterNoQuadro": 0.75,
                 "usarLimites": True, "CameraMinimo": "CameraMinimo",
                 "CameraMaximo": "CameraMaximo", "visaoMask": 0,
                 **({"efeitoConfete": "Camera/Confete"} if tem("ParticleSystem") else {})})
@@ -467,7 +480,7 @@ class Mapa:
 
 
 # ---------------------------------------------------------------------------------------
-# The six maps. Measures of the character (templates/characters): the drop-test point is
+# The maps. Measures of the character (templates/characters): the drop-test point is
 # 0.8 m ahead of the body and about 0.95 m up, the pelvis about 0.9 m up. So a running jump
 # starts 0.8 m before an edge and clears GAP metres of pit at the same height; a step must be
 # taller than 0.75 m (seen by the step ray) and lower than the pelvis (or it is a wall);
@@ -615,7 +628,155 @@ def mapa6():
     return m
 
 
-MAPAS = [mapa1, mapa2, mapa3, mapa4, mapa5, mapa6]
+def mapa7():
+    """A long chain: over water, down a ledge, the pad over spikes, water again, the lift."""
+    m = Mapa(7, "Corrente", "praia")
+    m.coluna(-4, 3, 0)
+    m.comeco(0, 0)
+    m.agua(3, 3 + GAP, -3.2, -7)
+    m.estrela(3 + GAP / 2, 1.6)
+    m.coluna(3 + GAP, 9, 0)
+    m.estrela(9 + GAP / 2, 1.4)
+    m.coluna(9 + GAP, 17, -0.5)
+    m.checkpoint(15, 0.2)
+    m.pular(17, 18, -0.5)
+    m.coluna(18, 27, -0.5)
+    m.espinhos(18, 19.4, -0.5)
+    m.estrela(18.3, 1.4)
+    m.agua(27, 27 + GAP, -3.7, -7.5)
+    m.coluna(27 + GAP, 41, -0.5)
+    m.parede(41, 42, -0.5, 10)
+    m.elevador(37.6, 40.9, -0.5, 8.7, 1.0)
+    m.coluna(31.5, 37.4, 4.7, base=4.7 - LAJE, nome="Alto")
+    m.estrela(39.2, 3.2)
+    m.fim(33, 4.7)
+    return m
+
+
+def mapa8():
+    """Two lifts that stop a little above the ledge to step onto: off too late, and the lift
+    drops back into its shaft."""
+    m = Mapa(8, "Elevadores", "bosque")
+    m.coluna(-4, 3, 0)
+    m.comeco(0, 0)
+    m.estrela(3 + GAP / 2, 1.6)
+    m.coluna(3 + GAP, 20, 0)
+    m.checkpoint(12, 0.7)
+    # the first shaft: the lift tops out 1.6 m above the slab on its left
+    m.parede(20, 21, 0, 14)
+    m.elevador(16.6, 19.9, 0, 5.6, 1.0)
+    m.coluna(9.5, 16.57, 4.0, base=4.0 - LAJE, nome="Alto")  # flush with the lift: no pit between
+    m.estrela(12.9, 4.7)
+    # left along the slab, over a gap to the next one, and the second shaft at its end
+    m.coluna(-2, 7.3, 4.0, base=4.0 - LAJE, nome="Alto")
+    m.estrela(8.4, 5.6)
+    m.parede(-3, -2, 4.0, 12)
+    m.elevador(-1.9, 1.4, 4.0, 9.6, 1.0)
+    m.coluna(1.43, 5.0, 8.0, base=8.0 - LAJE, nome="Topo")  # clear of the jump's arc
+    m.fim(3.4, 8.0)
+    return m
+
+
+def mapa9():
+    """A hang over water: the bar reaches over a wide pool to its far shore; then the pad over
+    the spikes and two gaps."""
+    m = Mapa(9, "Lago do Cipo", "poente")
+    m.coluna(-4, 3, 0)
+    m.comeco(0, 0)
+    m.estrela(3 + GAP / 2, 1.6)
+    m.coluna(3 + GAP, 9, 0)
+    m.checkpoint(7.5, 0.7)
+    m.agua(9, 11.0, -3.2, -7)
+    m.barra(10.4, 12.6, 2.3)
+    m.estrela(11.0, 1.4)
+    m.coluna(11.0, 20, 0)
+    m.pular(20, 21, 0)
+    m.coluna(21, 28, 0)
+    m.espinhos(21, 22.4, 0)
+    m.estrela(21.3, 1.9)
+    m.agua(28, 28 + GAP, -3.2, -7)
+    m.coluna(28 + GAP, 36, -0.5)
+    m.fim(34, -0.5)
+    return m
+
+
+def mapa10():
+    """The rubber throws the character onto a lift, which carries it up to the high ground."""
+    m = Mapa(10, "Borracha no Elevador", "doce")
+    m.coluna(-4, 3, 0)
+    m.comeco(0, 0)
+    m.estrela(3 + GAP / 2, 1.6)
+    m.coluna(3 + GAP, 9, 0)
+    m.checkpoint(7.5, 0.7)
+    m.borracha(9 + GAP, 16, -0.3)
+    m.estrela(17.5, 6.0)
+    # the lift's column: the throw comes down on the lift wherever it is, 3 to 7 m up
+    m.coluna(19.5, 24, 3.0)
+    m.elevador(19.6, 23.9, 3.0, 7.0, 0.5)
+    m.coluna(24.1, 32, 5.5)
+    m.estrela(28, 6.3)
+    m.coluna(32 + GAP, 40, 5.0)
+    m.fim(37, 5.0)
+    return m
+
+
+def mapa11():
+    """Steps up between the gaps, water under them, and the pad over the spikes at the top."""
+    m = Mapa(11, "Escada", "prado")
+    m.coluna(-4, 8, 0)
+    m.comeco(0, 0)
+    m.degrau(3, 8, 0, DEGRAU)
+    m.estrela(8 + GAP / 2, 2.4)
+    m.agua(8, 8 + GAP, -3.2, -7)
+    m.coluna(8 + GAP, 17, DEGRAU)
+    m.degrau(13, 17, DEGRAU, DEGRAU)
+    m.checkpoint(12, DEGRAU + 0.7)
+    m.estrela(17 + GAP / 2, 3.2)
+    m.coluna(17 + GAP, 26, 2 * DEGRAU)
+    m.pular(26, 27, 2 * DEGRAU)
+    m.coluna(27, 34, 2 * DEGRAU)
+    m.espinhos(27, 28.4, 2 * DEGRAU)
+    m.estrela(27.3, 2 * DEGRAU + 1.9)
+    m.degrau(31, 34, 2 * DEGRAU, DEGRAU)
+    m.coluna(34, 38, 3 * DEGRAU)
+    m.fim(36.5, 3 * DEGRAU)
+    return m
+
+
+def mapa12():
+    """The last map: water, the pad over spikes, the rubber onto the lift, a step, the bar over
+    the pool, and the timed lift to the exit."""
+    m = Mapa(12, "Grande Final", "gelo")
+    m.coluna(-4, 3, 0)
+    m.comeco(0, 0)
+    m.agua(3, 3 + GAP, -3.2, -7)
+    m.estrela(3 + GAP / 2, 1.6)
+    m.coluna(3 + GAP, 9, 0)
+    m.pular(9, 10, 0)
+    m.coluna(10, 16, 0)
+    m.espinhos(10, 11.4, 0)
+    m.checkpoint(14.5, 0.7)
+    m.borracha(16 + GAP, 20.5, -0.3)
+    m.estrela(22, 6.0)
+    m.coluna(24, 28.5, 3.0)
+    m.elevador(24.1, 28.4, 3.0, 7.0, 0.5)
+    m.coluna(28.6, 40, 5.5)
+    m.checkpoint(31, 6.2)
+    m.degrau(36, 40, 5.5, DEGRAU)
+    m.coluna(40, 42, 5.5 + DEGRAU)
+    m.agua(42, 44, 5.5 + DEGRAU - 3.2, 0)
+    m.barra(43.4, 45.6, 5.5 + DEGRAU + 2.3)
+    m.estrela(44, 5.5 + DEGRAU + 1.4)
+    m.coluna(44, 56, 5.5)
+    m.parede(56, 57, 5.5, 10)
+    m.elevador(52.6, 55.9, 5.5, 11.6, 1.0)
+    m.coluna(46.5, 52.4, 10.0, base=10.0 - LAJE, nome="Alto")
+    m.fim(48, 10.0)
+    m.moinho(30, 15, 4, 40, (0.95, 0.95, 1.0))
+    return m
+
+
+MAPAS = [mapa1, mapa2, mapa3, mapa4, mapa5, mapa6, mapa7, mapa8, mapa9, mapa10, mapa11, mapa12]
 
 
 def escrever(n):
