@@ -329,14 +329,14 @@ void Controle::PegouEstrela(int quanto) {
 }
 
 void Controle::PegouEstrela(int quanto, vec3 /*posicao*/) {
-  estrelas += quanto;
+  estrelas = SaturatingAdd(estrelas, quanto);
   PlayerPrefs::SetInt("Estrelas", estrelas);
   AtualizaUILevel();
   SomEstrela();
 }
 
 void Controle::GastouEstrelas(int quanto) {
-  estrelas = PlayerPrefs::GetInt("Estrelas", 0) - quanto;
+  estrelas = SaturatingSub(PlayerPrefs::GetInt("Estrelas", 0), quanto);
   PlayerPrefs::SetInt("Estrelas", estrelas);
   if (menus && menus->textEstrelas) menus->textEstrelas->SetText(std::to_string(estrelas));
   Log("<CONTROL> Gastou estrelas: {} restam: {}", quanto, estrelas);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/core/Application.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneLoader.h"
@@ -34,6 +35,15 @@ std::optional<double> ToNumber(const std::string& s) {
   return d;
 }
 
+// Pixels and seconds a script may name: far beyond any screen or run, and within a float.
+constexpr double kMaxPixel = 1e6;
+constexpr double kMaxSeconds = 1e6;
+
+bool InBounds(const std::string& s, double lo, double hi) {
+  const auto d = ToNumber(s);
+  return d && *d >= lo && *d <= hi;
+}
+
 std::optional<int> ToInt(const std::string& s) {
   int v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -41,8 +51,12 @@ std::optional<int> ToInt(const std::string& s) {
   return v;
 }
 
+bool Quoted(const std::string& s) {
+  return s.size() >= 2 && s.front() == '"' && s.back() == '"';
+}
+
 std::string Unquote(std::string s) {
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  if (Quoted(s)) return s.substr(1, s.size() - 2);
   return s;
 }
 
@@ -57,25 +71,27 @@ std::vector<std::string> Words(const std::string& line) {
 // Checks a command's shape; empty when fine.
 std::string CheckShape(const ScriptCommand& c) {
   const auto& a = c.args;
-  auto numbers = [&](size_t from, size_t count) {
+  auto pixels = [&](size_t from, size_t count) {
     for (size_t i = from; i < from + count; ++i)
-      if (i >= a.size() || !ToNumber(a[i])) return false;
+      if (i >= a.size() || !InBounds(a[i], -kMaxPixel, kMaxPixel)) return false;
     return true;
   };
+  auto seconds = [&](size_t i) { return i < a.size() && InBounds(a[i], -kMaxSeconds, kMaxSeconds); };
   const std::string& v = c.verb;
   if (v == "frames")
     return a.size() == 1 && ToInt(a[0]) && *ToInt(a[0]) >= 0 ? "" : "frames takes a count";
-  if (v == "wait") return a.size() == 1 && numbers(0, 1) ? "" : "wait takes seconds";
+  if (v == "wait") return a.size() == 1 && seconds(0) ? "" : "wait takes seconds";
   if (v == "tap")
     return (a.size() == 1 && (a[0] == "left" || a[0] == "right")) ||
-                   (a.size() == 2 && numbers(0, 2))
+                   (a.size() == 2 && pixels(0, 2))
                ? ""
                : "tap takes left, right or X Y";
-  if (v == "press" || v == "release") return a.size() == 2 && numbers(0, 2) ? "" : v + " takes X Y";
-  if (v == "drag") return a.size() == 5 && numbers(0, 5) ? "" : "drag takes X1 Y1 X2 Y2 SECONDS";
+  if (v == "press" || v == "release") return a.size() == 2 && pixels(0, 2) ? "" : v + " takes X Y";
+  if (v == "drag")
+    return a.size() == 5 && pixels(0, 4) && seconds(4) ? "" : "drag takes X1 Y1 X2 Y2 SECONDS";
   if (v == "key") return a.size() == 1 && KeyFromName(a[0]) ? "" : "unknown key";
   if (v == "until")
-    return a.size() >= 5 && IsOp(a[1]) && a[a.size() - 2] == "timeout" && numbers(a.size() - 1, 1)
+    return a.size() >= 5 && IsOp(a[1]) && a[a.size() - 2] == "timeout" && seconds(a.size() - 1)
                ? ""
                : "until takes FIELD OP VALUE timeout SECONDS";
   if (v == "expect") return a.size() >= 3 && IsOp(a[1]) ? "" : "expect takes FIELD OP VALUE";
@@ -97,23 +113,26 @@ std::string CheckShape(const ScriptCommand& c) {
   return "unknown command '" + v + "'";
 }
 
-std::string Joined(const std::vector<std::string>& a, size_t from, size_t to) {
+std::string JoinedRaw(const std::vector<std::string>& a, size_t from, size_t to) {
   std::string s;
   for (size_t i = from; i < to && i < a.size(); ++i) s += (s.empty() ? "" : " ") + a[i];
-  return Unquote(s);
+  return s;
+}
+
+std::string Joined(const std::vector<std::string>& a, size_t from, size_t to) {
+  return Unquote(JoinedRaw(a, from, to));
 }
 
 }  // namespace
 
 std::optional<ScriptRunner> ScriptRunner::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ":0: cannot read the script";
+  std::string why;
+  const auto text = ReadFileBounded(path, kMaxScriptBytes, why);
+  if (!text) {
+    error = path + ":0: cannot read the script: " + why;
     return std::nullopt;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  return Parse(s.str(), path, error);
+  return Parse(*text, path, error);
 }
 
 std::optional<ScriptRunner> ScriptRunner::Parse(const std::string& text, const std::string& name,
@@ -270,7 +289,7 @@ void ScriptRunner::Begin(Engine& engine, const ScriptCommand& c) {
       arg.i = *i;
     } else if (m->arg == MethodArg::Kind::real) {
       auto d = ToNumber(raw);
-      if (!d) return Fail(c, "call failed: " + a[0] + " takes a number");
+      if (!d || !InRange<float>(*d)) return Fail(c, "call failed: " + a[0] + " takes a number");
       arg.f = static_cast<float>(*d);
     } else if (m->arg == MethodArg::Kind::text) {
       arg.s = Unquote(raw);
@@ -285,11 +304,13 @@ void ScriptRunner::Begin(Engine& engine, const ScriptCommand& c) {
       }
       Out() << a[1] << " = " << shown << std::endl;
     } else if (a[0] == "set") {
-      const std::string value = Joined(a, 2, a.size());
-      if (auto i = ToInt(value))
+      // A quoted value is a text even when it reads as a number ("0123", "42").
+      const std::string raw = JoinedRaw(a, 2, a.size());
+      const auto i = Quoted(raw) ? std::nullopt : ToInt(raw);
+      if (i)
         PlayerPrefs::SetInt(a[1], *i);
       else
-        PlayerPrefs::SetString(a[1], value);
+        PlayerPrefs::SetString(a[1], Unquote(raw));
     } else {
       PlayerPrefs::DeleteAll();
     }

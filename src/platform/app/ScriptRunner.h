@@ -9,10 +9,12 @@
 // `dev` turns the development keys on for the rest of the run, as --dev does.
 // FIELD is TYPE.field (the first active object with that component; TYPE#N.field for the
 // N-th, counting from 1), scene.index, scene.count, time.scale, time.frame, time.time or
-// text.ID. OP is one of == != < <= > >=; numbers compare as numbers, everything else
+// text.ID. `pref set` stores a whole number as a number, anything else (and a quoted value,
+// "0123") as a text. OP is one of == != < <= > >=; numbers compare as numbers, everything else
 // (enum names, booleans, texts) as text. Pixels have their origin at the bottom left.
 // `wait` counts scaled game time; `until` time-outs count unscaled time. Scripted frames last
 // 1/fps seconds of game time, with a window too, so a script repeats.
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <nlohmann/json_fwd.hpp>
@@ -35,6 +37,8 @@ class ScriptRunner {
   enum class Status { running, finished, failed };
   static constexpr int kExitFailed = 1;
   static constexpr int kExitUnreadable = 2;
+  // A script longer than this is refused unread (a device or a wrong file named by mistake).
+  static constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
 
   // Null, with "FILE:LINE: reason" in `error`, when the script cannot be read.
   static std::optional<ScriptRunner> Load(const std::string& path, std::string& error);

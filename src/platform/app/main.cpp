@@ -1,6 +1,29 @@
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <string_view>
 
 #include "platform/app/App.h"
+
+namespace {
+
+// Every option has a range: a value past it is refused with a message, never wrapped.
+constexpr long long kMaxFrames = 1'000'000'000;  // about six months at 60 frames a second
+constexpr int kMinSide = 16, kMaxSide = 8192;    // pixels of a side of the window
+
+bool ReadSide(std::string_view text, int& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && out >= kMinSide &&
+         out <= kMaxSide;
+}
+
+// "WxH", each side from kMinSide to kMaxSide.
+bool ReadSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  return x != std::string::npos && ReadSide(std::string_view(text).substr(0, x), width) &&
+         ReadSide(std::string_view(text).substr(x + 1), height);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   hop::AppOptions o;
@@ -8,9 +31,10 @@ int main(int argc, char** argv) {
   cli.add_flag("--headless", o.headless, "no window, GL or audio device; fixed frame time");
   cli.add_option("--fps", o.fps, "frames per second of the headless clock")
       ->check(CLI::Range(1, 1000));
-  cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", o.frames, "stop after N frames")
+      ->check(CLI::Range(0LL, kMaxFrames));
   cli.add_option("--scene", o.scene, "start in this build index instead of scene 0")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, 9999));
   cli.add_option("--scene-file", o.sceneFile,
                  "development: run one scene file (a path under assets/)");
   cli.add_option("--data-dir", o.dataDir, "folder for saved progress and logs");
@@ -20,11 +44,8 @@ int main(int argc, char** argv) {
   cli.add_option("--stats", o.stats, "write each frame's time and a summary to this file on exit");
   cli.add_option(
       "--size",
-      [&](const CLI::results_t& r) {
-        return std::sscanf(r[0].c_str(), "%dx%d", &o.width, &o.height) == 2 && o.width > 0 &&
-               o.height > 0;
-      },
-      "window size WxH (default 540x960)");
+      [&](const CLI::results_t& r) { return ReadSize(r[0], o.width, o.height); },
+      "window size WxH, each side 16 to 8192 (default 540x960)");
   cli.add_flag("--dev", o.dev, "development keys and cheats (delete saved keys, add stars...)");
   CLI11_PARSE(cli, argc, argv);
   return hop::RunApp(o);

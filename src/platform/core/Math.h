@@ -7,6 +7,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
+#include <limits>
+#include <type_traits>
 
 namespace hop {
 
@@ -29,6 +31,21 @@ using glm::vec4;
 [[nodiscard]] inline float MoveTowards(float current, float target, float maxDelta) {
   if (glm::abs(target - current) <= maxDelta) return target;
   return current + glm::sign(target - current) * maxDelta;
+}
+
+// Counters a player or a stored value can push (the star balance, counts, records) stop at the
+// ends of their type instead of wrapping.
+template <class T>
+requires std::is_integral_v<T> [[nodiscard]] constexpr T SaturatingAdd(T a, T b) {
+  T sum{};
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest();
+}
+template <class T>
+requires std::is_integral_v<T> [[nodiscard]] constexpr T SaturatingSub(T a, T b) {
+  T diff{};
+  if (!__builtin_sub_overflow(a, b, &diff)) return diff;
+  return b < 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest();
 }
 
 }  // namespace hop

@@ -50,6 +50,7 @@ bool ReadVec(const json& j, float* out, int n, std::string& why) {
   for (int i = 0; i < n; ++i) {
     double d;
     if (!ReadNumber(j[i], d, why)) return false;
+    if (!InRange<float>(d)) return why = "the number is out of range", false;
     out[i] = static_cast<float>(d);
   }
   return true;

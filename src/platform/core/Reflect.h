@@ -10,6 +10,7 @@
 //
 // The same table drives the scene loader, event bindings, the automation script and the
 // state dump. Field values travel as JSON; numbers must be finite.
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -67,21 +68,28 @@ bool ReadNumber(const json& j, double& out, std::string& why);
 bool ReadVec(const json& j, float* out, int n, std::string& why);
 bool CheckAssetPath(const std::string& path, std::string& why);
 
+// Whether `d` converts to T without leaving its range (NaN never does).
+template <class T>
+constexpr bool InRange(double d) {
+  using L = std::numeric_limits<T>;
+  if constexpr (std::is_integral_v<T>) {
+    // L::max() + 1 is a power of two, exact as a double, unlike L::max() for 64 bits.
+    constexpr double above = 2.0 * static_cast<double>(T{1} << (L::digits - 1));
+    return d >= static_cast<double>(L::lowest()) && d < above;
+  } else {
+    return d >= static_cast<double>(L::lowest()) && d <= static_cast<double>(L::max());
+  }
+}
+
 template <class T>
 requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<T> {
   static bool Read(const json& j, T& out, ReadContext&, std::string& why) {
     double d;
     if (!ReadNumber(j, d, why)) return false;
+    // Checked before the cast: a number the type cannot hold is refused, never wrapped.
+    if (!InRange<T>(d)) return why = "the number is out of range", false;
     if constexpr (std::is_integral_v<T>) {
-      if (d != static_cast<double>(static_cast<long long>(d))) {
-        why = "expected a whole number";
-        return false;
-      }
-    }
-    if (d < static_cast<double>(std::numeric_limits<T>::lowest()) ||
-        d > static_cast<double>(std::numeric_limits<T>::max())) {
-      why = "the number is out of range";
-      return false;
+      if (d != std::trunc(d)) return why = "expected a whole number", false;
     }
     out = static_cast<T>(d);
     return true;

@@ -1,6 +1,7 @@
 #include "platform/core/SceneLoader.h"
 
 #include <functional>
+#include <optional>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -131,6 +132,10 @@ bool ReadTransform(Reader& r, GameObject& o, const json& node) {
   ReadContext none;
   std::string why;
   Transform& t = o.transform();
+  if (node.contains("name")) {
+    if (!node["name"].is_string()) return r.Fail(&o, "name", "expected a string");
+    o.name = node["name"].get<std::string>();
+  }
   if (node.contains("position") &&
       !FieldCodec<vec3>::Read(node["position"], t.localPosition, none, why))
     return r.Fail(&o, "position", why);
@@ -139,10 +144,6 @@ bool ReadTransform(Reader& r, GameObject& o, const json& node) {
     return r.Fail(&o, "rotation", why);
   if (node.contains("scale") && !FieldCodec<vec3>::Read(node["scale"], t.localScale, none, why))
     return r.Fail(&o, "scale", why);
-  if (node.contains("name")) {
-    if (!node["name"].is_string()) return r.Fail(&o, "name", "expected a string");
-    o.name = node["name"].get<std::string>();
-  }
   if (node.contains("tag")) {
     if (!node["tag"].is_string()) return r.Fail(&o, "tag", "expected a string");
     o.tag = node["tag"].get<std::string>();
@@ -190,7 +191,9 @@ GameObject* BuildObject(Reader& r, const json& node, Transform* parent) {
       if (!node["components"].is_array())
         return r.Fail(o, "components", "expected a list"), nullptr;
       for (const json& cn : node["components"]) {
-        const std::string typeName = cn.value("type", "");
+        if (!cn.is_object() || !cn.contains("type") || !cn["type"].is_string())
+          return r.Fail(o, "components", "each component needs a \"type\""), nullptr;
+        const std::string typeName = cn["type"].get<std::string>();
         const TypeInfo* type = Reflection::Find(typeName);
         Component* c = type ? Reflection::FindOn(*o, typeName) : nullptr;
         if (!c)
@@ -202,7 +205,8 @@ GameObject* BuildObject(Reader& r, const json& node, Transform* parent) {
     return o;
   }
 
-  o = &SceneLoader::NewDetached(r.engine, node.value("name", "GameObject"), parent);
+  // Named once its transform is read, so a bad name is reported like any field.
+  o = &SceneLoader::NewDetached(r.engine, "GameObject", parent);
   r.created.push_back(o);
   if (!ReadTransform(r, *o, node)) return nullptr;
   if (node.contains("components")) {
@@ -276,13 +280,13 @@ GameObject* BuildTemplateTree(Engine& engine, const std::string& path, Transform
 
 bool SceneLoader::BuildScene(Engine& engine, const std::string& text, const std::string& file,
                              std::vector<GameObject*>& roots, std::string& error) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::exception& e) {  // syntax errors and number overflow
-    error = file + ": bad JSON: " + e.what();
+  std::string why;
+  std::optional<json> parsed = ParseJson(text, why);
+  if (!parsed) {
+    error = file + ": " + why;
     return false;
   }
+  const json& doc = *parsed;
   const json* list = doc.is_array()
                          ? &doc
                          : (doc.is_object() && doc.contains("objects") ? &doc["objects"] : nullptr);

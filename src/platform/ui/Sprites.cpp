@@ -173,11 +173,13 @@ hop::Image Pill() {
 
 TextureRef ReadTexture(std::string_view path) {
   const std::string p(path);
-  if (!Assets::IsSafePath(p)) {
-    LogWarning("[UI] sprite path \"{}\" leaves assets/", p);
+  std::string why;
+  const auto real = Assets::ResolvePath(p, &why);
+  if (!real) {
+    LogWarning("[UI] sprite \"{}\": {}", p, why);
     return nullptr;
   }
-  hop::Image image = ReadPng(Assets::FullPath(p));
+  hop::Image image = ReadPng(*real);
   if (image.empty()) {
     LogWarning("[UI] cannot read the sprite \"{}\"", p);
     return nullptr;

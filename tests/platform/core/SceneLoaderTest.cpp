@@ -213,7 +213,23 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"objects": [{"name": "A", "components": [{"type": "Plataforma", "velocidade": -1}]}]})",
             "object 'A': Plataforma: velocidade must not be negative"},
         BadCase{"MissingTemplate", R"({"objects": [{"template": "templates/none.json"}]})",
-                "cannot read 'templates/none.json'"}),
+                "cannot read 'templates/none.json'"},
+        // Wrong JSON types where the loader itself reads a value: refused, never thrown.
+        BadCase{"NameNotAString", R"({"objects": [{"name": [1]}]})",
+                "object 'GameObject': name: expected a string"},
+        BadCase{"ComponentNotAnObject", R"({"objects": [{"name": "A", "components": [5]}]})",
+                "object 'A': components: each component needs a \"type\""},
+        BadCase{"EventArgOfWrongType",
+                R"({"objects": [{"name": "A", "components": [{"type": "Plataforma", "onChega": [{"call": "Plataforma.Conta", "arg": "sete"}]}]}]})",
+                "object 'A': Plataforma.onChega: arg: expected a number"},
+        BadCase{"IntBeyondLongLong",
+                R"({"objects": [{"name": "A", "components": [{"type": "Plataforma", "voltas": 1e30}]}]})",
+                "object 'A': Plataforma.voltas: the number is out of range"},
+        BadCase{"VectorBeyondFloat",
+                R"({"objects": [{"name": "A", "position": [0, 1e300, 0]}]})",
+                "object 'A': position: the number is out of range"},
+        BadCase{"NestedTooDeep", R"({"objects": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+                "nests deeper than 64 levels"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Templates, InstantiateCopiesTheTreeAwakeNowStartBeforeFirstFrame) {
