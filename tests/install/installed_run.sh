@@ -29,6 +29,8 @@ check_opened() {  # trace file, run name
   return $bad
 }
 
+# LeakSanitizer cannot run under ptrace; the sanitizer build's other tests look for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 status=0
 strace -f -qq -e trace=open,openat,openat2 -e status=successful -o "$tmp/frames.trace" \
   "$prefix/bin/hoprally" --headless --frames 60 --data-dir "$data" >"$tmp/frames.log" 2>&1 ||
