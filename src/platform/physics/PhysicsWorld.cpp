@@ -19,18 +19,11 @@ HOP_SYSTEM(PhysicsWorld, PhysicsWorld::kOrder)
 
 namespace {
 
-using physics::Pose;
-
-bool Near(const Pose& a, const Pose& b) {
+bool Near(const RigidTransform& a, const RigidTransform& b) {
   constexpr float kEps = 1e-5f;
   const vec3 d = a.position - b.position;
   if (std::abs(d.x) > kEps || std::abs(d.y) > kEps || std::abs(d.z) > kEps) return false;
   return std::abs(std::abs(glm::dot(a.rotation, b.rotation)) - 1) < kEps;
-}
-
-Pose Relative(const Pose& parent, const Pose& world) {
-  const quat inv = glm::inverse(parent.rotation);
-  return {inv * (world.position - parent.position), inv * world.rotation};
 }
 
 int Depth(const Transform& t) {
@@ -145,11 +138,11 @@ Rigidbody* PhysicsWorld::NearestBody(const Collider& c) const {
   return nullptr;
 }
 
-Pose PhysicsWorld::ShapePose(const Collider& c, const Rigidbody* body) const {
+RigidTransform PhysicsWorld::ShapePose(const Collider& c, const Rigidbody* body) const {
   const Transform& t = c.transform();
   if (body && &body->gameObject() == &c.gameObject())
     return {c.center * t.lossyScale(), quat(1, 0, 0, 0)};  // exact: no round trip through matrices
-  const Pose world{t.TransformPoint(c.center), t.rotation()};
+  const RigidTransform world{t.TransformPoint(c.center), t.rotation()};
   if (!body) return world;
   return Relative({body->transform().position(), body->transform().rotation()}, world);
 }
@@ -251,7 +244,7 @@ void PhysicsWorld::SyncCollider(Collider& c) {
     a.center = c.center;
   }
   if (layer != a.layer) space().SetColliderLayer(c.sim_, layer), a.layer = layer;
-  const Pose pose = ShapePose(c, c.body_);
+  const RigidTransform pose = ShapePose(c, c.body_);
   if (!Near(pose, c.sim_->localPose())) space().SetColliderPose(c.sim_, pose);
 }
 
@@ -332,8 +325,8 @@ void PhysicsWorld::FixedStep(float dt) {
 
 void PhysicsWorld::WriteBack() {
   for (Rigidbody* rb : bodies_) {
-    const Pose now = rb->sim_->pose();
-    const Pose before = rb->sim_->previousPose();
+    const RigidTransform now = rb->sim_->pose();
+    const RigidTransform before = rb->sim_->previousPose();
     if (now.position != before.position || now.rotation != before.rotation)
       rb->transform().SetPositionAndRotation(now.position, now.rotation);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/RigidTransform.h"
 #include "platform/physics/PhysicsSettings.h"
 
 class btDynamicsWorld;
@@ -22,7 +23,6 @@ class HingeJoint;
 class Rigidbody;
 namespace physics {
 class Space;
-struct Pose;
 }  // namespace physics
 
 class PhysicsWorld : public EngineSystem {
@@ -67,7 +67,7 @@ class PhysicsWorld : public EngineSystem {
   void WriteBack();
   void Dispatch();
   [[nodiscard]] Rigidbody* NearestBody(const Collider& c) const;
-  [[nodiscard]] physics::Pose ShapePose(const Collider& c, const Rigidbody* body) const;
+  [[nodiscard]] RigidTransform ShapePose(const Collider& c, const Rigidbody* body) const;
 
   std::unique_ptr<physics::Space> space_;
   std::vector<Rigidbody*> bodies_;  // parents before children once sorted

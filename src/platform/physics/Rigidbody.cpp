@@ -100,7 +100,7 @@ quat Rigidbody::rotation() const {
 
 void Rigidbody::SetPosition(vec3 p) {
   if (!Apply()) return transform().SetPosition(p);
-  const physics::Pose now = sim_->pose();
+  const RigidTransform now = sim_->pose();
   if (!sim_->Teleport({p, now.rotation})) return Refused(*this, "position");
   transform().SetPosition(p);
   syncedVersion_ = transform().worldVersion();
@@ -108,7 +108,7 @@ void Rigidbody::SetPosition(vec3 p) {
 
 void Rigidbody::SetRotation(quat q) {
   if (!Apply()) return transform().SetRotation(q);
-  const physics::Pose now = sim_->pose();
+  const RigidTransform now = sim_->pose();
   if (!sim_->Teleport({now.position, q})) return Refused(*this, "rotation");
   transform().SetRotation(q);
   syncedVersion_ = transform().worldVersion();

@@ -45,7 +45,7 @@ ColliderDesc Capsule(float r, float height, int axis, int layer = 0) {
   d.layer = layer;
   return d;
 }
-Pose At(vec3 p, glm::quat q = glm::quat(1, 0, 0, 0)) {
+RigidTransform At(vec3 p, glm::quat q = glm::quat(1, 0, 0, 0)) {
   return {p, q};
 }
 
@@ -54,7 +54,7 @@ SimBody* Body(Space& s, const ColliderDesc& shape, vec3 at, float mass = 1) {
   d.mass = mass;
   d.pose.position = at;
   SimBody* b = s.AddBody(d);
-  s.AddCollider(shape, Pose{}, b);
+  s.AddCollider(shape, RigidTransform{}, b);
   return b;
 }
 
@@ -228,7 +228,7 @@ TEST(Rest, AKinematicBodyMovedStepByStepCarriesWhatStandsOnIt) {
   BodyDesc d;
   d.isKinematic = true;
   SimBody* lift = s.AddBody(d);
-  s.AddCollider(Box({2, 0.25f, 2}), Pose{}, lift);
+  s.AddCollider(Box({2, 0.25f, 2}), RigidTransform{}, lift);
   SimBody* box = Body(s, Box({0.5f, 0.5f, 0.5f}), {0, 0.75f, 0});
   StepFor(s, 50);
   for (int i = 1; i <= 50; ++i) {
@@ -246,7 +246,7 @@ TEST(Rest, FrozenAxesHoldAgainstGravityAndImpacts) {
   d.pose.position = {0, 2, 0};
   d.constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation;
   SimBody* b = s.AddBody(d);
-  s.AddCollider(Box({0.5f, 0.5f, 0.5f}), Pose{}, b);
+  s.AddCollider(Box({0.5f, 0.5f, 0.5f}), RigidTransform{}, b);
   SimBody* ball = Body(s, Sphere(0.2f), {-3, 2.4f, 0.3f});
   ball->SetVelocity({8, 0, 0});
   StepFor(s, 60);
@@ -457,7 +457,7 @@ TEST(Triggers, ATriggerOnABodyFollowsItAndIgnoresItsOwnBody) {
   SimBody* carrier = Body(s, Box({0.5f, 0.5f, 0.5f}), {-4, 0, 0});
   ColliderDesc hand = Sphere(0.6f);
   hand.trigger = true;
-  s.AddCollider(hand, Pose{}, carrier);
+  s.AddCollider(hand, RigidTransform{}, carrier);
   s.AddCollider(Box({0.2f, 2, 2}), At({0, 0, 0}));  // a static wall in its path
   carrier->SetVelocity({4, 0, 0});
   std::vector<TriggerEvent> all;
@@ -587,7 +587,7 @@ TEST(HingeToABody, HangsFromItFollowsItAndDoesNotCollideWithIt) {
   carrier.isKinematic = true;
   carrier.pose.position = {0, 3, 0};
   SimBody* a = s.AddBody(carrier);
-  s.AddCollider(Box({0.5f, 0.5f, 0.5f}), Pose{}, a);
+  s.AddCollider(Box({0.5f, 0.5f, 0.5f}), RigidTransform{}, a);
   // Overlapping its carrier by 0.1 m: the pair must not collide.
   SimBody* b = Body(s, Box({0.2f, 0.5f, 0.2f}), {0, 2.1f, 0}, 2);
   HingeDesc h;
@@ -649,7 +649,7 @@ std::vector<float> PileState(int steps) {
   StepFor(s, steps);
   std::vector<float> state;
   for (SimBody* b : boxes) {
-    const Pose p = b->pose();
+    const RigidTransform p = b->pose();
     for (float v :
          {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z,
           p.rotation.w, b->velocity().x, b->velocity().y, b->angularVelocity().z})
@@ -694,7 +694,7 @@ TEST(BadInput, ShapesWithoutAPositiveSizeAreRefused) {
     std::string why;
     EXPECT_FALSE(CheckShape(bad.shape, why));
     EXPECT_FALSE(why.empty());
-    EXPECT_EQ(s.AddCollider(bad, Pose{}), nullptr);
+    EXPECT_EQ(s.AddCollider(bad, RigidTransform{}), nullptr);
   }
 }
 
