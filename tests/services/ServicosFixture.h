@@ -1,0 +1,91 @@
+#pragma once
+// A headless engine for the services: a temporary assets folder and data folder, an empty
+// in-memory preference store, a fresh input state and a portrait screen. Frames are 1/60 s.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/audio/AudioListener.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
+
+namespace hop {
+
+class ServicosFixture : public testing::Test {
+ protected:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  void SetUp() override {
+    const auto* teste = testing::UnitTest::GetInstance()->current_test_info();
+    pasta_ = std::filesystem::path(testing::TempDir()) /
+             ("servicos-" + std::string(teste->test_suite_name()) + "-" + teste->name());
+    std::filesystem::remove_all(pasta_);
+    std::filesystem::create_directories(pasta_ / "assets");
+    std::filesystem::create_directories(pasta_ / "dados");
+    raizAnterior_ = Assets::Root();
+    Assets::SetRoot((pasta_ / "assets").string());
+    PlayerPrefs::OpenInMemory();
+    Input::Reset();
+    Input::SetScreenSize(540, 960);
+    AudioListener::SetVolume(1);
+  }
+
+  void TearDown() override {
+    engine_.reset();
+    PlayerPrefs::Close();
+    Assets::ClearCache();
+    Assets::SetRoot(raizAnterior_);
+    AudioListener::SetVolume(1);
+    std::filesystem::remove_all(pasta_);
+  }
+
+  // Writes a file under the assets folder (before Motor(), for what the engine reads at start).
+  void Escrever(const std::string& caminho, const std::string& conteudo) {
+    std::filesystem::create_directories((pasta_ / "assets" / caminho).parent_path());
+    std::ofstream(pasta_ / "assets" / caminho, std::ios::binary) << conteudo;
+    Assets::ClearCache();
+  }
+
+  Engine& Motor() {
+    engine_ = std::make_unique<Engine>();
+    if (RenderSystem* r = RenderSystem::Get()) r->SetScreenSize({540, 960});
+    return *engine_;
+  }
+
+  void Frame() {
+    Input::BeginFrame(kFrame);
+    engine_->Frame(kFrame);
+  }
+  // Frames of 1/60 s for `segundos` of real time.
+  void Segundos(float segundos) {
+    for (int i = 0, n = static_cast<int>(segundos * 60 + 0.5f); i < n; ++i) Frame();
+  }
+
+  // A tap at the centre of a UI object, the way the app feeds one: down, then up a frame later.
+  void Tocar(GameObject& o) {
+    auto* rect = o.GetComponent<ui::UIRect>();
+    ASSERT_NE(rect, nullptr) << o.name;
+    const glm::vec2 p = rect->screenRect().centre();
+    Input::BeginFrame(kFrame);
+    Input::InjectPointerDown(p.x, p.y);
+    engine_->Frame(kFrame);
+    Input::BeginFrame(kFrame);
+    Input::InjectPointerUp(p.x, p.y);
+    engine_->Frame(kFrame);
+  }
+
+  std::filesystem::path pasta_;
+  std::string raizAnterior_;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace hop
