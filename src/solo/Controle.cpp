@@ -19,6 +19,8 @@
 #include "platform/ui/Text.h"
 #include "solo/CharacterAnim.h"
 #include "solo/ParteCorpo.h"
+#include "services/AnalyticsCentral.h"
+#include "services/GoogleAds.h"
 #include "solo/PlayerRagdoll1.h"
 #include "state/InfoSave.h"
 #include "text/TextManager.h"
@@ -185,6 +187,7 @@ void Controle::Start() {
 
   menus = engine.FindObjectOfType<Menus>();
   cameraControl = engine.FindObjectOfType<CameraControl>();
+  analyticsCentral = engine.FindObjectOfType<AnalyticsCentral>();
   som = gameObject().GetComponent<AudioSource>();
   if (menus) {
     debug1 = menus->debug1;
@@ -207,6 +210,7 @@ void Controle::Start() {
   if (numeroMapaAtual >= 2) MensagemGeral(Texto("mapa") + "#" + std::to_string(numeroMapaAtual));
   ArrumaUI(0);
   AtualizaUILevel();
+  if (GoogleAds* anuncios = engine.FindObjectOfType<GoogleAds>()) anuncios->ShowInterstitial();
 }
 
 void Controle::AtualizaReferencia() {
@@ -410,6 +414,8 @@ void Controle::CompletaMapa() {
   Log("* CALC. ESTRELAS Tempo: {} / {} Quedas: {} / {}", segundosTotal, entrada.tempoEsperado,
       totalQuedas, entrada.quedasEsperadas);
   info->CompletaMapa(numeroMapaAtual, nota);
+  if (analyticsCentral)
+    analyticsCentral->EventoCompletaMapa(numeroMapaAtual, totalQuedas, segundosTotal);
 }
 
 Routine Controle::CompletaMapaTempo() {
@@ -483,6 +489,7 @@ void Controle::LoadProximoMapa() {
   } else {
     Log("<b><<JUMPER>> FIM DO JOGO : index: </b>{}", proximo);
     FinalizouJogo();
+    if (analyticsCentral) analyticsCentral->EventoFimJogo(estrelas);
   }
 }
 

@@ -18,11 +18,13 @@
 namespace hop {
 
 class Animator;
+class AnalyticsCentral;
 class AudioSource;
 class BehaviourFall;
 class BehaviourPuppet;
 class CameraControl;
 class CharacterAnim;
+class GoogleAds;
 class InfoSave;
 class Menus;
 class Pegador;
@@ -141,6 +143,7 @@ class Controle : public Behaviour, public ControleMenus {
   // ---- found at start ----
   Ref<Menus> menus;
   Ref<CameraControl> cameraControl;
+  Ref<AnalyticsCentral> analyticsCentral;
   Ref<PoolingCentral> pool;
   Ref<AudioSource> som;
   Ref<GameObject> saidaObj;

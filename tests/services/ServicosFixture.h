@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Assets.h"
@@ -15,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/ServiceFolders.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
 
@@ -37,6 +39,7 @@ class ServicosFixture : public testing::Test {
     Input::Reset();
     Input::SetScreenSize(540, 960);
     AudioListener::SetVolume(1);
+    services::SetDataFolder(pasta_ / "dados");
   }
 
   void TearDown() override {
@@ -81,6 +84,14 @@ class ServicosFixture : public testing::Test {
     Input::BeginFrame(kFrame);
     Input::InjectPointerUp(p.x, p.y);
     engine_->Frame(kFrame);
+  }
+
+  // The lines of a file in the data folder.
+  [[nodiscard]] std::vector<std::string> Linhas(const std::string& nome) const {
+    std::vector<std::string> out;
+    std::ifstream in(pasta_ / "dados" / nome);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
   }
 
   std::filesystem::path pasta_;

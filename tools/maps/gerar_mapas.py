@@ -42,6 +42,7 @@ TIPOS = {
     "InfoSave", "AudioSource", "PoolingCentral", "PoolObjs", "MeshRenderer", "Camera", "Light",
     "ParticleSystem", "BoxCollider", "CameraControl", "PlatBasic", "RotarSimples", "Giratorio",
     "Menus", "Controle", "ItemPegavel", "TextManager", "Musica",
+    "GoogleAds", "Ads", "AnalyticsCentral",
 }
 
 # The character templates: template n (n >= 1) is catalogue entry n - 1; template 0 is the
@@ -462,6 +463,14 @@ class Mapa:
         # The music player: the first one made lives on across scene loads.
         if tem("Musica"):
             objetos.append({"template": "templates/audio/Musica.json", "name": "Musica"})
+
+        # The services: the ad manager (one lives across maps) and the scene's engine-ad object
+        # and analytics.
+        if tem("GoogleAds"):
+            objetos.append({"name": "GoogleAds", "components": [{"type": "GoogleAds"}]})
+        servicos = [{"type": t} for t in ("Ads", "AnalyticsCentral") if tem(t)]
+        if servicos:
+            objetos.append({"name": "Servicos", "components": servicos})
 
         controle = {"name": "Controle", "components": []}
         if tem("InfoSave"):

@@ -19,6 +19,7 @@
 #include "platform/render/CacheFolder.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#include "platform/services/ServiceFolders.h"
 
 namespace hop {
 namespace {
@@ -48,6 +49,7 @@ int RunApp(const AppOptions& o) {
   PlayerPrefs::Open(dataFolder);
   SetCacheDataFolder(dataFolder);
   Application::SetDevelopmentMode(o.dev);
+  services::SetDataFolder(dataFolder);
   Application::SetSystemLanguage(o.lang.empty() ? PreferredLanguage()
                                                 : Application::LanguageFromCode(o.lang));
 

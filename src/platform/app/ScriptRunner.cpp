@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/audio/AudioListener.h"
 #include "platform/core/Application.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
@@ -175,6 +176,7 @@ std::optional<json> ScriptRunner::ReadField(Engine& engine, const std::string& f
   if (field == "scene.index") return json(engine.activeSceneIndex());
   if (field == "scene.count") return json(engine.sceneCount());
   if (field == "time.scale") return json(Time::timeScale());
+  if (field == "audio.volume") return json(AudioListener::volume());
   if (field == "time.frame") return json(Time::frameCount());
   if (field == "time.time") return json(Time::time());
   if (field.rfind("text.", 0) == 0) return json(Application::LookupText(field.substr(5)));

@@ -8,8 +8,8 @@
 //
 // `dev` turns the development keys on for the rest of the run, as --dev does.
 // FIELD is TYPE.field (the first active object with that component; TYPE#N.field for the
-// N-th, counting from 1), scene.index, scene.count, time.scale, time.frame, time.time or
-// text.ID. `pref set` stores a whole number as a number, anything else (and a quoted value,
+// N-th, counting from 1), scene.index, scene.count, time.scale, time.frame, time.time,
+// audio.volume (the master volume) or text.ID. `pref set` stores a whole number as a number, anything else (and a quoted value,
 // "0123") as a text. OP is one of == != < <= > >=; numbers compare as numbers, everything else
 // (enum names, booleans, texts) as text. Pixels have their origin at the bottom left.
 // `wait` counts scaled game time; `until` time-outs count unscaled time. Scripted frames last
