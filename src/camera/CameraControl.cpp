@@ -75,6 +75,10 @@ void CameraControl::FixedUpdate() {
   if (manterNoQuadro > 0) MantemNoQuadro();
 }
 
+void CameraControl::LateUpdate() {
+  if (manterNoQuadro > 0 && cameraModo != CameraModo::stop) MantemNoQuadro();
+}
+
 void CameraControl::AtualizaFov(float dt) {
   if (guia) {
     const float yaw = guia->transform().eulerAngles().y;

@@ -14,7 +14,8 @@
 // Two additions serve the solo run's side view (both off by default): in `back` the view can
 // lead `antecipacao` metres toward the side the target faces, so the next landing spot is on
 // screen; and `manterNoQuadro` keeps the target inside that fraction of the view after
-// everything else, the box included, so a body thrown far or fast is never lost.
+// everything else, the box included, and again late in each frame, so a body thrown far or
+// fast, or moved back to its checkpoint, is never lost.
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -66,6 +67,8 @@ class CameraControl : public Behaviour {
 
   void Start() override;
   void FixedUpdate() override;
+  // Once more after the frame's motion (a respawn, a throw), so no drawn frame misses the target.
+  void LateUpdate() override;
 
   // After `alvo` was set to a new target.
   void ResetAlvo();

@@ -94,6 +94,7 @@ int RunApp(const AppOptions& o) {
     script->screenWidth = o.width;
     script->screenHeight = o.height;
     script->frameSeconds = 1.0f / o.fps;
+    script->SetTapJitter(o.jitterTaps, o.seed.value_or(0));
     // Captures the frame just drawn, before it is shown.
     script->screenshot = [render](const std::string& file) {
       return render && render->CaptureScreenshot(file);

@@ -15,6 +15,7 @@ struct AppOptions {
   std::string lang;  // overrides the system language
   std::string script;
   std::optional<unsigned long long> seed;
+  float jitterTaps = 0;  // a script's taps each come up to this many seconds late
   int width = 540, height = 960;
   std::string stats;  // frame report file, written on exit
   bool dev = false;  // development keys and cheats

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -261,6 +262,15 @@ void ScriptRunner::Begin(Engine& engine, const ScriptCommand& c) {
     if (v == "drag")
       wait_->dragFrames = std::max(1, static_cast<int>(std::lround(num(4) / frameSeconds)));
     if (v == "scene") engine.LoadScene(*ToInt(a[0]));
+    if (v == "tap") {
+      wait_->tapAt = Time::time();
+      if (jitterTaps_ > 0) {
+        const double late = std::uniform_real_distribution<double>(0, jitterTaps_)(jitter_);
+        wait_->tapAt += late;
+        Out() << name_ << ":" << c.line << ": tap " << static_cast<int>(late * 1000 + 0.5)
+              << " ms late" << std::endl;
+      }
+    }
   } else if (v == "until") {
     wait_ = Wait{&c};
     wait_->until = Time::unscaledTime() + num(a.size() - 1);
@@ -333,6 +343,11 @@ void ScriptRunner::Begin(Engine& engine, const ScriptCommand& c) {
   }
 }
 
+void ScriptRunner::SetTapJitter(float maxSeconds, unsigned long long seed) {
+  jitterTaps_ = std::max(0.0f, maxSeconds);
+  jitter_.seed(seed);
+}
+
 ScriptRunner::Status ScriptRunner::BeforeFrame(Engine& engine) {
   RunImmediate(engine);
   if (!wait_) return status_;
@@ -344,8 +359,9 @@ ScriptRunner::Status ScriptRunner::BeforeFrame(Engine& engine) {
     vec2 p = a.size() == 2
                  ? vec2(num(0), num(1))
                  : vec2(screenWidth * (a[0] == "left" ? 0.25f : 0.75f), screenHeight * 0.5f);
-    if (f == 0) Input::InjectPointerDown(p.x, p.y);
-    if (f == 1) Input::InjectPointerUp(p.x, p.y);
+    if (wait_->tapFrame < 0 && Time::time() >= wait_->tapAt - 1e-9) wait_->tapFrame = f;
+    if (f == wait_->tapFrame) Input::InjectPointerDown(p.x, p.y);
+    if (wait_->tapFrame >= 0 && f == wait_->tapFrame + 1) Input::InjectPointerUp(p.x, p.y);
   } else if (c.verb == "press" && f == 0) {
     Input::InjectPointerDown(num(0), num(1));
   } else if (c.verb == "release" && f == 0) {
@@ -378,7 +394,7 @@ ScriptRunner::Status ScriptRunner::AfterFrame(Engine& engine) {
   } else if (c.verb == "wait") {
     done = Time::time() >= w.until - 1e-9;
   } else if (c.verb == "tap") {
-    done = w.frame >= 2;
+    done = w.tapFrame >= 0 && w.frame >= w.tapFrame + 2;
   } else if (c.verb == "drag") {
     done = w.frame >= w.dragFrames + 2;
   } else if (c.verb == "key") {

@@ -14,11 +14,16 @@
 // (enum names, booleans, texts) as text. Pixels have their origin at the bottom left.
 // `wait` counts scaled game time; `until` time-outs count unscaled time. Scripted frames last
 // 1/fps seconds of game time, with a window too, so a script repeats.
+//
+// With SetTapJitter(s, seed) every `tap` waits a random 0..s seconds of game time before it
+// goes down, drawn from its own generator, so a script is tried at a person's uneven timing
+// and one seed repeats the same draws.
 #include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,6 +53,7 @@ class ScriptRunner {
   // Around each engine frame: Before injects this frame's input, After checks waits.
   Status BeforeFrame(Engine& engine);
   Status AfterFrame(Engine& engine);
+  void SetTapJitter(float maxSeconds, unsigned long long seed);
   [[nodiscard]] Status status() const { return status_; }
 
   int screenWidth = 540;
@@ -87,7 +93,11 @@ class ScriptRunner {
     double until = 0;  // scaled time for `wait`, unscaled deadline for `until`
     int frame = 0;     // frames done, for taps and drags
     int dragFrames = 0;
+    double tapAt = 0;   // scaled time at which a tap goes down
+    int tapFrame = -1;  // the frame it went down in
   };
+  float jitterTaps_ = 0;
+  std::mt19937_64 jitter_;
   std::optional<Wait> wait_;
 };
 

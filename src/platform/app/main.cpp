@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
   cli.add_option("--lang", o.lang, "language code, overriding the system's (en, es, pt)");
   cli.add_option("--script", o.script, "automation script to run");
   cli.add_option("--seed", o.seed, "seed for every random draw");
+  cli.add_option("--jitter-taps", o.jitterTaps,
+                 "each scripted tap comes a random 0..SECONDS late (drawn from --seed)")
+      ->check(CLI::Range(0.0, 10.0));
   cli.add_option("--stats", o.stats, "write each frame's time and a summary to this file on exit");
   cli.add_option(
       "--size",
