@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,12 +21,14 @@ class Tapper : public Behaviour {
   int taps = 0;
   int keys = 0;
   float lastX = 0;
+  float quando = -1;  // game time of the last tap
   int chamado = 0;
   std::string estado = "pronto";
   void Update() override {
     if (Input::GetMouseButtonDown(0)) {
       ++taps;
       lastX = Input::mousePosition().x;
+      quando = Time::time();
     }
     if (Input::GetKeyDown(Key::end)) ++keys;
   }
@@ -34,6 +37,7 @@ class Tapper : public Behaviour {
     t.Field("taps", &Tapper::taps)
         .Field("keys", &Tapper::keys)
         .Field("lastX", &Tapper::lastX)
+        .Field("quando", &Tapper::quando)
         .Field("chamado", &Tapper::chamado)
         .Field("estado", &Tapper::estado)
         .Method("Chama", &Tapper::Chama);
@@ -49,7 +53,7 @@ struct ScriptResult {
 };
 
 // Runs a script against a one-object scene in this process.
-ScriptResult RunScript(const std::string& text) {
+ScriptResult RunScript(const std::string& text, float atraso = 0, unsigned long long seed = 0) {
   Input::Reset();
   PlayerPrefs::OpenInMemory();
   Engine engine;
@@ -61,6 +65,7 @@ ScriptResult RunScript(const std::string& text) {
   if (!runner) return {ScriptRunner::kExitUnreadable, error};
   std::ostringstream out;
   runner->out = &out;
+  runner->SetTapJitter(atraso, seed);
   for (int guard = 0; guard < 100000; ++guard) {
     Input::BeginFrame(1.0f / 60);
     if (runner->BeforeFrame(engine) != ScriptRunner::Status::running) break;
@@ -100,6 +105,39 @@ TEST(Script, TapsKeysWaitsAndFields) {
   EXPECT_NE(r.out.find("Tapper.estado = pronto\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Estrelas = 12\nNome = ana\nEstrelas = <none>\n"), std::string::npos)
       << r.out;
+}
+
+// Late taps: each goes down 0 to 0.4 s after its line is reached, one seed repeats its draws,
+// and other seeds draw other delays.
+TEST(Script, TapsComeLateByTheirSeedsDraw) {
+  const std::string script = "wait 1\ntap right\nprint Tapper.quando\nwait 1\ntap left\n"
+                             "print Tapper.quando\nexpect Tapper.taps == 2\n";
+  auto atrasos = [&](unsigned long long seed, float atraso = 0.4f) {
+    const ScriptResult r = RunScript(script, atraso, seed);
+    EXPECT_EQ(r.exit, 0) << r.out;
+    std::vector<double> quando;
+    for (size_t i = r.out.find("Tapper.quando = "); i != std::string::npos;
+         i = r.out.find("Tapper.quando = ", i + 1))
+      quando.push_back(std::stod(r.out.substr(i + 16)));
+    EXPECT_EQ(quando.size(), 2u) << r.out;
+    return quando;
+  };
+  const auto noTempo = atrasos(1, 0);  // a tap goes down in the frame after its line
+  ASSERT_EQ(noTempo.size(), 2u);
+  EXPECT_NEAR(noTempo[0], 1 + 1.0 / 60, 1e-3);
+  std::vector<std::vector<double>> vistos;
+  for (unsigned long long seed = 1; seed <= 5; ++seed) {
+    const auto q = atrasos(seed);
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_GE(q[0], 1 - 1e-6);
+    EXPECT_LE(q[0], noTempo[0] + 0.4 + 1.0 / 60 + 1e-3);
+    EXPECT_GE(q[1] - q[0], 1 - 1e-6);
+    EXPECT_LE(q[1] - q[0], 1.4 + 3.0 / 60 + 1e-3);
+    EXPECT_EQ(q, atrasos(seed)) << "seed " << seed << " repeats";
+    vistos.push_back(q);
+  }
+  std::sort(vistos.begin(), vistos.end());
+  EXPECT_GE(std::unique(vistos.begin(), vistos.end()) - vistos.begin(), 4);
 }
 
 TEST(Script, DragPressesMovesAndReleases) {
