@@ -1,9 +1,13 @@
 #include "platform/audio/AudioClip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
@@ -14,35 +18,118 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     : name_(std::move(name)),
       sampleRate_(sampleRate),
       channels_(channels),
+      frames_(samples.size() / static_cast<std::size_t>(channels)),
       samples_(std::move(samples)) {
   assert(sampleRate_ > 0 && (channels_ == 1 || channels_ == 2));
   assert(samples_.size() % channels_ == 0);
 }
 
-namespace {
-
-// Clips by name. Made clips are held by unique_ptr so that their addresses never move.
-std::map<std::string, std::unique_ptr<const AudioClip>, std::less<>>& Made() {
-  static std::map<std::string, std::unique_ptr<const AudioClip>, std::less<>> clips;
-  return clips;
+AudioClip AudioClip::Silent(std::string name, int sampleRate, int channels, std::size_t frames) {
+  AudioClip clip(std::move(name), sampleRate, channels, {});
+  clip.frames_ = frames;
+  return clip;
 }
 
-bool InSynth(std::string_view name) {
-  const auto catalogue = synth::Catalogue();
-  return std::any_of(catalogue.begin(), catalogue.end(),
-                     [&](const synth::ClipInfo& c) { return c.name == name; });
+namespace {
+
+const synth::ClipInfo* InSynth(std::string_view name) {
+  for (const synth::ClipInfo& c : synth::Catalogue())
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+// Clips by name, held by unique_ptr so that their addresses never move. The worker of the
+// background mode adds to it, so every access holds the lock.
+class Catalogue {
+ public:
+  ~Catalogue() { StopWorker(); }
+
+  const AudioClip* Find(std::string_view name) {
+    std::unique_lock lock(mutex_);
+    if (worker_.joinable() && !workerDone_ && InSynth(name))
+      made_.wait(lock, [&] { return workerDone_ || clips_.contains(name); });
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second.get();
+  }
+
+  const AudioClip* Add(AudioClip clip) {
+    std::lock_guard lock(mutex_);
+    auto [it, added] = clips_.try_emplace(clip.name(), nullptr);
+    if (added) it->second = std::make_unique<const AudioClip>(std::move(clip));
+    return it->second.get();
+  }
+
+  bool Contains(std::string_view name) {
+    std::lock_guard lock(mutex_);
+    return clips_.contains(name);
+  }
+
+  std::vector<std::string> Names() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    for (const auto& [name, clip] : clips_) names.push_back(name);
+    return names;
+  }
+
+  AudioClip::Making making() {
+    std::lock_guard lock(mutex_);
+    return making_;
+  }
+
+  void SetMaking(AudioClip::Making making) {
+    StopWorker();
+    std::lock_guard lock(mutex_);
+    making_ = making;
+    if (making != AudioClip::Making::background) return;
+    stop_ = false;
+    workerDone_ = false;
+    worker_ = std::thread([this] {
+      for (const synth::ClipInfo& c : synth::Catalogue()) {
+        if (stop_) break;
+        if (Contains(c.name)) continue;
+        std::optional<AudioClip> clip = synth::Make(c.name);
+        Add(std::move(*clip));
+        made_.notify_all();
+      }
+      std::lock_guard done(mutex_);
+      workerDone_ = true;
+      made_.notify_all();
+    });
+  }
+
+ private:
+  void StopWorker() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable made_;
+  std::map<std::string, std::unique_ptr<const AudioClip>, std::less<>> clips_;
+  AudioClip::Making making_ = AudioClip::Making::onFirstUse;
+  std::thread worker_;
+  std::atomic<bool> stop_ = false;
+  bool workerDone_ = true;
+};
+
+Catalogue& Clips() {
+  static Catalogue clips;
+  return clips;
 }
 
 }  // namespace
 
+void AudioClip::SetMaking(Making making) {
+  Clips().SetMaking(making);
+}
+
 const AudioClip* AudioClip::Get(std::string_view name) {
-  auto& made = Made();
-  if (auto it = made.find(name); it != made.end()) return it->second.get();
-  if (std::optional<AudioClip> clip = synth::Make(name)) {
-    auto owned = std::make_unique<const AudioClip>(std::move(*clip));
-    const AudioClip* out = owned.get();
-    made.emplace(std::string(name), std::move(owned));
-    return out;
+  Catalogue& clips = Clips();
+  if (const AudioClip* clip = clips.Find(name)) return clip;
+  if (const synth::ClipInfo* info = InSynth(name)) {
+    if (clips.making() == Making::lengthsAlone)
+      return clips.Add(Silent(std::string(name), synth::kSampleRate, info->channels(), info->frames));
+    return clips.Add(std::move(*synth::Make(name)));
   }
   LogWarningOnce(fmt::format("audio-clip-{}", name),
                  fmt::format("<AUDIO> no audio clip named \"{}\"", name));
@@ -50,7 +137,7 @@ const AudioClip* AudioClip::Get(std::string_view name) {
 }
 
 bool AudioClip::Exists(std::string_view name) {
-  return Made().contains(name) || InSynth(name);
+  return Clips().Contains(name) || InSynth(name);
 }
 
 const AudioClip& AudioClip::Register(AudioClip clip) {
@@ -59,18 +146,13 @@ const AudioClip& AudioClip::Register(AudioClip clip) {
              clip.name());
     return *Get(clip.name());
   }
-  std::string name = clip.name();
-  auto owned = std::make_unique<const AudioClip>(std::move(clip));
-  const AudioClip& out = *owned;
-  Made().emplace(std::move(name), std::move(owned));
-  return out;
+  return *Clips().Add(std::move(clip));
 }
 
 std::vector<std::string> AudioClip::Names() {
-  std::vector<std::string> names;
-  for (const auto& [name, clip] : Made()) names.push_back(name);
+  std::vector<std::string> names = Clips().Names();
   for (const synth::ClipInfo& c : synth::Catalogue()) {
-    if (!Made().contains(c.name)) names.emplace_back(c.name);
+    if (std::find(names.begin(), names.end(), c.name) == names.end()) names.emplace_back(c.name);
   }
   std::sort(names.begin(), names.end());
   return names;

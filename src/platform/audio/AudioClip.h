@@ -1,9 +1,13 @@
 #pragma once
 // A clip is a block of PCM samples with a name. Scenes and game code refer to clips by name;
 // AudioClip::Get resolves a name against the catalogue, which holds every sound the
-// synthesiser makes (made on first use, then kept until the program ends) plus any clip
-// registered at run time. Clips never change once made, so the pointers Get returns stay
-// valid for the whole run.
+// synthesiser makes plus any clip registered at run time. Clips never change once made, so
+// the pointers Get returns stay valid for the whole run.
+//
+// When the synthesised clips are made is the audio output's choice (ClipMaking): for a
+// device, all of them on a worker thread as soon as the device opens, so that no frame waits
+// for a sound; for the null back end, none at all (a silent clip keeps the length, which is
+// all that back end reads); otherwise each one on its first use.
 #include <cstddef>
 #include <span>
 #include <string>
@@ -16,13 +20,25 @@ class AudioClip {
  public:
   // samples: interleaved frames (L R L R ... for stereo), full scale is -1..1.
   AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
+  // A clip of that length with no samples (samples() is empty).
+  [[nodiscard]] static AudioClip Silent(std::string name, int sampleRate, int channels,
+                                        std::size_t frames);
 
   [[nodiscard]] const std::string& name() const { return name_; }
   [[nodiscard]] int sampleRate() const { return sampleRate_; }  // Hz
   [[nodiscard]] int channels() const { return channels_; }      // 1 mono, 2 stereo
-  [[nodiscard]] std::size_t frames() const { return samples_.size() / channels_; }
+  [[nodiscard]] std::size_t frames() const { return frames_; }
   [[nodiscard]] double length() const { return double(frames()) / sampleRate_; }  // seconds
   [[nodiscard]] std::span<const float> samples() const { return samples_; }
+  [[nodiscard]] bool silent() const { return samples_.empty() && frames_ > 0; }
+
+  enum class Making {
+    onFirstUse,    // each synthesised clip made by the first Get of its name
+    background,    // every synthesised clip made at once on a worker; Get waits for its own
+    lengthsAlone,  // silent clips: no samples are ever computed
+  };
+  // Applies to clips not made yet. The audio output sets it when it opens a back end.
+  static void SetMaking(Making making);
 
   // The clip of that name, or null (with a warning, once per name) when there is none.
   [[nodiscard]] static const AudioClip* Get(std::string_view name);
@@ -38,6 +54,7 @@ class AudioClip {
   std::string name_;
   int sampleRate_;
   int channels_;
+  std::size_t frames_;
   std::vector<float> samples_;
 };
 

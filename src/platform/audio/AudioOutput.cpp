@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/SdlMixerBackend.h"
@@ -29,8 +30,13 @@ AudioBackend& Use(std::unique_ptr<AudioBackend> backend) {
 AudioBackend& AudioOutput::Open(AudioMode mode) {
   if (mode == AudioMode::device) {
     Current().reset();
-    if (auto device = OpenSdlMixerBackend()) return Use(std::move(device));
+    if (auto device = OpenSdlMixerBackend()) {
+      AudioClip::SetMaking(AudioClip::Making::background);
+      return Use(std::move(device));
+    }
   }
+  // Nothing is heard, so no sample is computed: the null back end reads lengths alone.
+  AudioClip::SetMaking(AudioClip::Making::lengthsAlone);
   return OpenNull([] { return Time::unscaledTime(); });
 }
 

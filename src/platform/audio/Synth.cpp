@@ -59,33 +59,33 @@ struct Entry {
 
 // Variants of one sound differ a little so that a random pick does not repeat itself.
 constexpr std::array kEntries{
-    Entry{{"click", false}, [] { return MakeClick("click", 2200, 0.006, -4); }},
-    Entry{{"click_soft", false}, [] { return MakeClick("click_soft", 1300, 0.012, -6); }},
-    Entry{{"star_1", false}, [] { return MakeStar("star_1", 84); }},  // C6
-    Entry{{"star_2", false}, [] { return MakeStar("star_2", 86); }},  // D6
-    Entry{{"star_3", false}, [] { return MakeStar("star_3", 88); }},  // E6
-    Entry{{"coin", false}, [] { return MakeCoin(); }},
-    Entry{{"jump_1", false}, [] { return MakeJump("jump_1", 300, 820, 0.16, false); }},
-    Entry{{"jump_2", false}, [] { return MakeJump("jump_2", 260, 700, 0.18, false); }},
-    Entry{{"jump_big", false}, [] { return MakeJump("jump_big", 180, 900, 0.36, true); }},
-    Entry{{"land_1", false}, [] { return MakeThump("land_1", 150, 60, 0.08, 900, 0.0, 11, -3); }},
-    Entry{{"land_2", false}, [] { return MakeThump("land_2", 135, 55, 0.09, 750, 0.0, 12, -3); }},
-    Entry{{"impact_soft", false},
+    Entry{{"click", false, 2646}, [] { return MakeClick("click", 2200, 0.006, -4); }},
+    Entry{{"click_soft", false, 2646}, [] { return MakeClick("click_soft", 1300, 0.012, -6); }},
+    Entry{{"star_1", false, 44100}, [] { return MakeStar("star_1", 84); }},  // C6
+    Entry{{"star_2", false, 44100}, [] { return MakeStar("star_2", 86); }},  // D6
+    Entry{{"star_3", false, 44100}, [] { return MakeStar("star_3", 88); }},  // E6
+    Entry{{"coin", false, 22050}, [] { return MakeCoin(); }},
+    Entry{{"jump_1", false, 9702}, [] { return MakeJump("jump_1", 300, 820, 0.16, false); }},
+    Entry{{"jump_2", false, 10584}, [] { return MakeJump("jump_2", 260, 700, 0.18, false); }},
+    Entry{{"jump_big", false, 18522}, [] { return MakeJump("jump_big", 180, 900, 0.36, true); }},
+    Entry{{"land_1", false, 19845}, [] { return MakeThump("land_1", 150, 60, 0.08, 900, 0.0, 11, -3); }},
+    Entry{{"land_2", false, 22050}, [] { return MakeThump("land_2", 135, 55, 0.09, 750, 0.0, 12, -3); }},
+    Entry{{"impact_soft", false, 13230},
           [] { return MakeThump("impact_soft", 200, 80, 0.05, 1500, 0.15, 21, -5); }},
-    Entry{{"impact_hard", false},
+    Entry{{"impact_hard", false, 22050},
           [] { return MakeThump("impact_hard", 240, 70, 0.09, 2000, 0.7, 22, -2); }},
-    Entry{{"boing", false}, [] { return MakeBoing(); }},
-    Entry{{"splash", false}, [] { return MakeSplash(); }},
-    Entry{{"step_1", false}, [] { return MakeStep("step_1", 700, 31); }},
-    Entry{{"step_2", false}, [] { return MakeStep("step_2", 850, 32); }},
-    Entry{{"step_3", false}, [] { return MakeStep("step_3", 600, 33); }},
-    Entry{{"step_4", false}, [] { return MakeStep("step_4", 950, 34); }},
-    Entry{{"unlock", false}, [] { return MakeUnlock(); }},
-    Entry{{"fanfare", false}, [] { return MakeFanfare(); }},
-    Entry{{"fail", false}, [] { return MakeFail(); }},
-    Entry{{"music_menu", true}, [] { return MakeMenuLoop(); }},
-    Entry{{"music_run", true}, [] { return MakeRunLoop(); }},
-    Entry{{"music_swing", true}, [] { return MakeSwingLoop(); }},
+    Entry{{"boing", false, 35280}, [] { return MakeBoing(); }},
+    Entry{{"splash", false, 44100}, [] { return MakeSplash(); }},
+    Entry{{"step_1", false, 6174}, [] { return MakeStep("step_1", 700, 31); }},
+    Entry{{"step_2", false, 6174}, [] { return MakeStep("step_2", 850, 32); }},
+    Entry{{"step_3", false, 6174}, [] { return MakeStep("step_3", 600, 33); }},
+    Entry{{"step_4", false, 6174}, [] { return MakeStep("step_4", 950, 34); }},
+    Entry{{"unlock", false, 52920}, [] { return MakeUnlock(); }},
+    Entry{{"fanfare", false, 114660}, [] { return MakeFanfare(); }},
+    Entry{{"fail", false, 97020}, [] { return MakeFail(); }},
+    Entry{{"music_menu", true, 846720}, [] { return MakeMenuLoop(); }},
+    Entry{{"music_run", true, 604800}, [] { return MakeRunLoop(); }},
+    Entry{{"music_swing", true, 672000}, [] { return MakeSwingLoop(); }},
 };
 
 constexpr auto kInfos = [] {

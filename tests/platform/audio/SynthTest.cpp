@@ -79,6 +79,7 @@ TEST_P(EveryClip, IsTheSameEveryTimeItIsMade) {
   const std::optional<AudioClip> b = synth::Make(GetParam().name);
   ASSERT_TRUE(a && b);
   ASSERT_EQ(a->samples().size(), b->samples().size());
+  EXPECT_EQ(a->frames(), GetParam().frames) << "the catalogue's length is what silent clips keep";
   EXPECT_TRUE(std::equal(a->samples().begin(), a->samples().end(), b->samples().begin()));
   const AudioClip* kept = AudioClip::Get(GetParam().name);
   EXPECT_TRUE(std::equal(a->samples().begin(), a->samples().end(), kept->samples().begin()));
@@ -86,6 +87,25 @@ TEST_P(EveryClip, IsTheSameEveryTimeItIsMade) {
 
 INSTANTIATE_TEST_SUITE_P(Synth, EveryClip, ::testing::ValuesIn(synth::Catalogue()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Without a device nothing is computed, yet every clip lasts as long as the real one; with a
+// device every clip is made on the worker, and a Get before it gets there waits for it.
+TEST(Synth, ClipsAreSilentWithoutADeviceAndMadeAheadWithOne) {
+  AudioClip::SetMaking(AudioClip::Making::lengthsAlone);
+  const AudioClip* quiet = AudioClip::Get("music_menu");
+  ASSERT_NE(quiet, nullptr);
+  EXPECT_TRUE(quiet->silent());
+  EXPECT_TRUE(quiet->samples().empty());
+  EXPECT_NEAR(quiet->length(), 19.2, 1e-9);
+
+  AudioClip::SetMaking(AudioClip::Making::background);
+  const AudioClip* last = AudioClip::Get("music_swing");  // the worker makes it last
+  ASSERT_NE(last, nullptr);
+  EXPECT_FALSE(last->silent());
+  EXPECT_EQ(last->samples().size(), last->frames() * 2);
+  for (const synth::ClipInfo& c : synth::Catalogue()) EXPECT_NE(AudioClip::Get(c.name), nullptr);
+  AudioClip::SetMaking(AudioClip::Making::onFirstUse);
+}
 
 TEST(Synth, CatalogueHoldsTheGamesSounds) {
   for (const char* name :
