@@ -259,6 +259,7 @@ void Controle::MudarModeloPlayer(int qual) {
     player->SetActive(false);
     Destroy(*player);
   }
+  CreditaEstrelasPendentes();
   StopAllRoutines();
   if (qual == -1) {
     qual = modeloAtual + 1;
@@ -411,6 +412,7 @@ void Controle::CompletaMapa() {
     estrelaExtra2 = true;
     nota += 2;
   }
+  estrelasPendentes = 1 + (estrelaExtra1 ? 1 : 0) + (estrelaExtra2 ? 1 : 0);
   Log("* CALC. ESTRELAS Tempo: {} / {} Quedas: {} / {}", segundosTotal, entrada.tempoEsperado,
       totalQuedas, entrada.quedasEsperadas);
   info->CompletaMapa(numeroMapaAtual, nota);
@@ -441,18 +443,37 @@ Routine Controle::CompletaMapaTempo() {
   MenuFimFase();
   co_await WaitSeconds(0.5f);
   fill(0.33f);
-  PegouEstrela(1);
+  CreditaEstrela();
   co_await WaitSeconds(0.5f);
   if (estrelaExtra1) {
     fill(fillAtual() + 0.33f);
-    PegouEstrela(1);
+    CreditaEstrela();
   }
   co_await WaitSeconds(0.5f);
   if (estrelaExtra2) {
     fill(fillAtual() + 0.33f);
-    PegouEstrela(1);
+    CreditaEstrela();
   }
   PlayerPrefs::MapCompleted();  // the map's record and stars are in: keep a good copy
+}
+
+void Controle::CreditaEstrela() {
+  if (estrelasPendentes <= 0) return;
+  --estrelasPendentes;
+  PegouEstrela(1);
+}
+
+void Controle::CreditaEstrelasPendentes() {
+  if (estrelasPendentes <= 0) return;
+  Log("<CONTROL> summary left early: {} stars credited now", estrelasPendentes);
+  estrelas = PlayerPrefs::GetInt("Estrelas", 0) + estrelasPendentes;
+  estrelasPendentes = 0;
+  PlayerPrefs::SetInt("Estrelas", estrelas);
+  AtualizaUILevel();
+}
+
+void Controle::OnDestroy() {
+  CreditaEstrelasPendentes();
 }
 
 void Controle::MenuFimFase() {
@@ -471,6 +492,7 @@ void Controle::MenuFimFase() {
 // ---- scene changes ----
 
 void Controle::Reload() {
+  CreditaEstrelasPendentes();
   Engine& engine = Engine::Get();
   Log("<<JUMPER>> RELOAD MAPA {}", engine.activeSceneIndex());
   ultimoMapaJogado = engine.activeSceneIndex();
@@ -479,6 +501,7 @@ void Controle::Reload() {
 }
 
 void Controle::LoadProximoMapa() {
+  CreditaEstrelasPendentes();
   Engine& engine = Engine::Get();
   const int proximo = engine.activeSceneIndex() + 1;
   Log("<<JUMPER>> LOAD Proximo mapa. Index: {}", proximo);
@@ -537,6 +560,7 @@ void Controle::BotaoProximaFase() {
 }
 
 void Controle::BotaoMenu() {
+  CreditaEstrelasPendentes();
   MostraFade();
   Log("<<JUMPER>> Menu Inicial - MAPA 0");
   Time::SetTimeScale(1);
@@ -545,6 +569,7 @@ void Controle::BotaoMenu() {
 }
 
 void Controle::BotaoEscolheMapa(int numero) {
+  CreditaEstrelasPendentes();
   Log("Escolhe mapa: {}", numero);
   MostraFade();
   Time::SetTimeScale(1);
@@ -553,6 +578,7 @@ void Controle::BotaoEscolheMapa(int numero) {
 }
 
 void Controle::BotaoJogarUltimoMapa() {
+  CreditaEstrelasPendentes();
   MostraFade();
   ultimoMapaJogado = PlayerPrefs::GetInt("UltimoMapa", 1);
   Log("JOGAR ULTIMO MAPA : {}", ultimoMapaJogado);

@@ -83,6 +83,9 @@ class Controle : public Behaviour, public ControleMenus {
   float distanciaSaida = 1000;
   bool estrelaExtra1 = false;
   bool estrelaExtra2 = false;
+  // Stars the rating earned that the summary has not counted in yet: whatever leaves the
+  // summary early (a scene change, a new character) credits them at once.
+  int estrelasPendentes = 0;
   int tutorialAtivo = 0;
   int tutorialClicks = 0;
 
@@ -165,6 +168,7 @@ class Controle : public Behaviour, public ControleMenus {
   void Update() override;
   void FixedUpdate() override;
   void LateUpdate() override;
+  void OnDestroy() override;
 
   // Part of the run (Controle.cpp)
   void PegouEstrela(int quanto);
@@ -235,6 +239,8 @@ class Controle : public Behaviour, public ControleMenus {
   Routine BorrachaAplica(vec3 velo);
   Routine SoltouVoltaIdle();
   Routine ReiniciaMapaTempo();
+  void CreditaEstrela();
+  void CreditaEstrelasPendentes();
   void Pular(float angulo, int novoLado);
   void TeclasDesenvolvimento();
   void AvancaRelogio(float dt);

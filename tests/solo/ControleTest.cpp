@@ -46,6 +46,26 @@ INSTANTIATE_TEST_SUITE_P(Completion, Rating,
                                            RatingCase{"WellWithin", -1, -5, 9, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The next-map button while the summary still fills in its stars: every star the rating earned
+// is in the balance all the same, whenever the player leaves.
+TEST_F(SoloFixture, LeavingTheSummaryEarlyCreditsEveryStarEarned) {
+  for (const float depois : {0.2f, 3.2f, 3.7f, 4.2f}) {
+    PlayerPrefs::SetInt("Estrelas", 10);
+    Controle& ctl = Mapa(1);
+    ctl.totalQuedas = 0;
+    ctl.segundosTotal = 1;
+    ctl.CompletaMapa();
+    RunSeconds(depois);
+    ctl.BotaoProximaFase();
+    RunSeconds(0.1f);
+    EXPECT_EQ(engine->activeSceneIndex(), 2) << depois;
+    EXPECT_EQ(PlayerPrefs::GetInt("Estrelas", 0), 13) << "left " << depois << " s after the exit";
+    Controle* nova = engine->FindObjectOfType<Controle>();
+    ASSERT_NE(nova, nullptr);
+    EXPECT_EQ(nova->estrelas, 13) << depois;
+  }
+}
+
 TEST_F(SoloFixture, ASecondCompletionIsIgnoredAndABetterResultIsKept) {
   PlayerPrefs::SetString("MAPAS", "91");
   Controle& ctl = Mapa(1);
