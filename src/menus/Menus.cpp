@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#include "services/Compartilhar.h"
 
 namespace hop {
 
@@ -187,8 +188,11 @@ void Menus::BotaoPause() {
 
 void Menus::BotaoCompartilhar() {
   SomClick();
-  // The screenshot-sharing service comes with the services layer.
-  LogWarningOnce("Menus.compartilhar", "<MENUS> sharing is not available yet");
+  StartRoutine(TakeScreenshotAndShare());
+}
+
+Routine Menus::TakeScreenshotAndShare() {
+  co_await CompartilhaTela();
 }
 
 void Menus::BotaoAvaliarApp() {

@@ -13,6 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
+#include "platform/core/Routine.h"
 
 namespace hop {
 
@@ -83,6 +84,8 @@ class Menus : public Behaviour {
   void BotaoContinuar();
   void BotaoPause();
   void BotaoCompartilhar();
+  // The share routine: the drawn screen to the share sheet.
+  Routine TakeScreenshotAndShare();
   void BotaoAvaliarApp();
   void BotaoSiteORV();
   void BotaoSom();

@@ -1,5 +1,6 @@
 #include "services/GoogleAds.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -86,7 +87,7 @@ void GoogleAds::Start() {
 void GoogleAds::Update() {
   deltaTime += (Time::deltaTime() - deltaTime) * 0.1f;
   tempo_atual += Time::deltaTime();
-  if (mostra_menu) DevPanel();
+  if (mostra_menu && Application::developmentMode()) DevPanel();
   else if (painel_) painel_->SetActive(false);
 }
 

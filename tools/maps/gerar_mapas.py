@@ -42,7 +42,7 @@ TIPOS = {
     "InfoSave", "AudioSource", "PoolingCentral", "PoolObjs", "MeshRenderer", "Camera", "Light",
     "ParticleSystem", "BoxCollider", "CameraControl", "PlatBasic", "RotarSimples", "Giratorio",
     "Menus", "Controle", "ItemPegavel", "TextManager", "Musica",
-    "GoogleAds", "Ads", "AnalyticsCentral",
+    "GoogleAds", "Ads", "AnalyticsCentral", "NotificationsCentral", "SuperShot",
 }
 
 # The character templates: template n (n >= 1) is catalogue entry n - 1; template 0 is the
@@ -464,11 +464,11 @@ class Mapa:
         if tem("Musica"):
             objetos.append({"template": "templates/audio/Musica.json", "name": "Musica"})
 
-        # The services: the ad manager (one lives across maps) and the scene's engine-ad object
-        # and analytics.
+        # The services: the ad manager (one lives across maps), the scene's engine-ad object,
+        # analytics, the reminders and the development shots.
         if tem("GoogleAds"):
             objetos.append({"name": "GoogleAds", "components": [{"type": "GoogleAds"}]})
-        servicos = [{"type": t} for t in ("Ads", "AnalyticsCentral") if tem(t)]
+        servicos = [{"type": t} for t in ("Ads", "AnalyticsCentral", "NotificationsCentral", "SuperShot") if tem(t)]
         if servicos:
             objetos.append({"name": "Servicos", "components": servicos})
 

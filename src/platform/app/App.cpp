@@ -76,6 +76,10 @@ int RunApp(const AppOptions& o) {
   Engine engine({.headless = o.headless});
   RenderSystem* render = RenderSystem::Get();
   if (window && render && !render->AttachWindow(*window)) LogError("cannot draw into the window");
+  if (window && !script)
+    Application::SetUrlOpener([](const std::string& url) {
+      if (SDL_OpenURL(url.c_str()) != 0) LogWarning("cannot open {}: {}", url, SDL_GetError());
+    });
   auto updateScreen = [&] {
     if (window) {
       Input::SetScreenSize(window->drawableSize().x, window->drawableSize().y, window->size().x,

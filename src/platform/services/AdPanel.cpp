@@ -38,6 +38,7 @@ vec4 Darker(vec4 c, float f) {
 }
 
 // The advert's picture in a frame, or its colour with its headline when there is no picture.
+// Returns the frame.
 Ref<ui::UIRect> Figure(GameObject& parent, vec2 lo, vec2 hi, const HouseAdvert& advert,
                        const TextureRef& picture) {
   GameObject& frame = Part(parent, "Figura", lo, hi);
@@ -52,7 +53,7 @@ Ref<ui::UIRect> Figure(GameObject& parent, vec2 lo, vec2 hi, const HouseAdvert& 
     Write(Part(inner, "Nome", vec2(0), vec2(1)), advert.titulo, 90, kWhite, true);
   }
   for (auto* g : frame.GetComponentsInChildren<ui::Graphic>()) g->raycastTarget = false;
-  return inner.GetComponent<ui::UIRect>();
+  return frame.GetComponent<ui::UIRect>();
 }
 
 GameObject& AdBadge(GameObject& parent, vec2 anchor, vec2 position) {

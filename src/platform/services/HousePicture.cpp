@@ -91,14 +91,14 @@ Image DrawTemplatePicture(Graphics& graphics, const std::string& templatePath, g
   stage.look = Look::simple;
   stage.color = glm::mix(background, vec4(1), 0.55f);
   stage.castShadows = false;
-  scene.meshes.push_back({Mesh::Primitive(MeshKind::cylinder, vec3(height * 0.9f, 0.06f, height * 0.9f)),
+  scene.meshes.push_back({Mesh::Primitive(MeshKind::cylinder, vec3(height * 0.7f, 0.06f, height * 0.7f)),
                           glm::translate(mat4(1.0f), vec3(centre.x, lo.y - 0.03f, centre.z)),
                           stage});
 
   ViewSetup& v = scene.view;
   v.fieldOfView = 30;
   v.aspect = float(size.x) / float(size.y);
-  const float distance = height * 0.62f / std::tan(glm::radians(v.fieldOfView * 0.5f));
+  const float distance = height * 0.56f / std::tan(glm::radians(v.fieldOfView * 0.5f));
   v.eye = centre + glm::normalize(vec3(0.45f, 0.22f, 1.0f)) * distance;
   v.forward = glm::normalize(centre - v.eye);
   v.view = glm::lookAt(v.eye, centre, vec3(0, 1, 0));
