@@ -34,7 +34,9 @@ void Ads::ShowAd(std::function<void(ads::ShowResult)> aoTerminar) {
   }
   service->Show(placementId, [self = Ref<Ads>(this), aoTerminar = std::move(aoTerminar)](
                                  ads::ShowResult result) {
-    if (self) self->HandleShowResult(result);
+    // The asker lives with this object's scene: a result after it has gone reaches no one.
+    if (!self) return;
+    self->HandleShowResult(result);
     if (aoTerminar) aoTerminar(result);
   });
 }

@@ -227,7 +227,7 @@ TEST_F(MenusTest, StoreAndWebsiteOpenTheAddressesOfTheSettings) {
       << "rating clicks, the website does not";
 }
 
-TEST_F(MenusTest, MissingSettingsOpenNothingAndSharingSaysItIsNotThereYet) {
+TEST_F(MenusTest, MissingSettingsOpenNothingAndTheShareButtonOpensTheShareSheet) {
   Menus& m = Cena();
   LogCapture cap;
   const size_t antes = Application::openedUrls().size();
@@ -236,12 +236,12 @@ TEST_F(MenusTest, MissingSettingsOpenNothingAndSharingSaysItIsNotThereYet) {
   EXPECT_EQ(Application::openedUrls().size(), antes);
   EXPECT_TRUE(cap.Contains("settings/app.json"));
 
+  // The share routine waits for the end of the frame, then opens the sheet (headless: with no
+  // picture, and it says so).
   m.BotaoCompartilhar();
-  m.BotaoCompartilhar();
-  int avisos = 0;
-  for (const auto& l : cap.Lines())
-    avisos += l.find("sharing is not available") != std::string::npos;
-  EXPECT_EQ(avisos, 1);
+  engine_->Frame(1.0f / 60);
+  EXPECT_TRUE(cap.Contains("<SHARE> no picture to share"));
+  EXPECT_TRUE(cap.Contains("<SHARE> share sheet: \"shareTitulo\" with no file"));
 }
 
 TEST_F(MenusTest, ClickMarkerIsCentredOnTheTap) {

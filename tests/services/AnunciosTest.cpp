@@ -2,6 +2,7 @@
 // the game's time scale and volume under an advert.
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/services/LocalAds.h"
 #include "services/Ads.h"
@@ -225,6 +226,43 @@ TEST_F(AnunciosTest, AnAdvertPausesAndMutesAndGivesBackTheScaleAndVolumeItFound)
       EXPECT_EQ(AudioListener::volume(), c.volume);
     }
   }
+}
+
+TEST_F(AnunciosTest, TheBannerIsAStripAtTheBottomThatDoesNotCoverTheGame) {
+  Iniciar();
+  gerente->RequestBanner();
+  Segundos(1);
+  ads::AdPanel* faixa = Painel();
+  ASSERT_NE(faixa, nullptr);
+  EXPECT_EQ(faixa->kind, ads::AdKind::banner);
+  const Rect r = Parte("Faixa").GetComponent<ui::UIRect>()->screenRect();
+  EXPECT_EQ(r.position.y, 0.0f);
+  EXPECT_EQ(r.size.x, 540.0f);
+  EXPECT_LT(r.size.y, 960.0f * 0.15f);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_EQ(AudioListener::volume(), 1.0f);
+  LogCapture log;
+  gerente->HideBanner();
+  Frame();
+  EXPECT_EQ(Painel(), nullptr);
+  EXPECT_TRUE(log.Contains("<=> Banner HIDE"));
+}
+
+TEST_F(AnunciosTest, TheDevelopmentPanelAnswersOnlyWithDev) {
+  Iniciar();
+  gerente->mostra_menu = true;
+  Frame();
+  EXPECT_EQ(engine_->Find("GoogleAdsPainel"), nullptr);
+  Application::SetDevelopmentMode(true);
+  Frame();
+  GameObject* painel = engine_->Find("GoogleAdsPainel");
+  ASSERT_NE(painel, nullptr);
+  // Its "Show Interstitial" button keeps the time rule.
+  LogCapture log;
+  Tocar(painel->transform().Find("Show Interstitial")->gameObject());
+  Application::SetDevelopmentMode(false);
+  EXPECT_TRUE(log.Contains("<ADS> Interstitial: tempo minimo nao passou"));
+  EXPECT_EQ(Painel(), nullptr);
 }
 
 }  // namespace

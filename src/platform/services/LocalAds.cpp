@@ -311,14 +311,20 @@ void LocalEngineAds::Show(const std::string& placementId,
     LogWarning("<ADS> no placement '{}'", placementId);
     return answer(ShowResult::Failed);
   }
+  if (showing_) {
+    LogWarning("<ADS> a video is already showing");
+    return answer(ShowResult::Failed);
+  }
   ++shows_;
   if (!owner_.settings().videoFill.Fills(shows_)) {
     LogWarning("<ADS> no video to show for '{}' (no fill)", placementId);
     return answer(ShowResult::Failed);
   }
+  showing_ = true;
   owner_.OpenPanel(
       AdKind::rewarded, owner_.HouseAdvertFor(shows_),
-      [onResult = std::move(onResult)](AdEnd how) {
+      [this, onResult = std::move(onResult)](AdEnd how) {
+        showing_ = false;
         if (onResult) onResult(how == AdEnd::finished ? ShowResult::Finished : ShowResult::Skipped);
       },
       nullptr, true);

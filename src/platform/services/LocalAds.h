@@ -183,6 +183,7 @@ class LocalEngineAds : public EngineAdService {
  private:
   LocalAds& owner_;
   bool initialized_ = false;
+  bool showing_ = false;
   int shows_ = 0;
 };
 
