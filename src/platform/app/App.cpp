@@ -17,6 +17,7 @@
 #include "platform/input/Vibration.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/CacheFolder.h"
+#include "platform/render/Image.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/services/ServiceFolders.h"
@@ -73,6 +74,7 @@ int RunApp(const AppOptions& o) {
     }
   }
   AudioOutput::Open(o.headless ? AudioMode::headless : AudioMode::device);
+  if (o.headless) Image::KeepPixels(false);  // nothing is drawn, so nothing is painted
   Engine engine({.headless = o.headless});
   RenderSystem* render = RenderSystem::Get();
   if (window && render && !render->AttachWindow(*window)) LogError("cannot draw into the window");

@@ -11,20 +11,31 @@
 
 namespace hop {
 
+namespace {
+bool keepPixels = true;
+}
+
+void Image::KeepPixels(bool keep) {
+  keepPixels = keep;
+}
+
 Image::Image(int width, int height, Rgba8 fill)
     : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0) {
+  if (!keepPixels) return;
   pixels_.resize(std::size_t(width_) * height_ * 4);
   Fill(fill);
 }
 
 Rgba8 Image::At(int x, int y) const {
   assert(x >= 0 && y >= 0 && x < width_ && y < height_);
+  if (pixels_.empty()) return {0, 0, 0, 0};
   const std::uint8_t* p = &pixels_[(std::size_t(y) * width_ + x) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
 void Image::Set(int x, int y, Rgba8 colour) {
   assert(x >= 0 && y >= 0 && x < width_ && y < height_);
+  if (pixels_.empty()) return;
   std::uint8_t* p = &pixels_[(std::size_t(y) * width_ + x) * 4];
   p[0] = colour.r;
   p[1] = colour.g;
@@ -42,6 +53,7 @@ void Image::Fill(Rgba8 colour) {
 }
 
 void Image::FlipRows() {
+  if (pixels_.empty()) return;
   const std::size_t row = std::size_t(width_) * 4;
   std::vector<std::uint8_t> swap(row);
   for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {

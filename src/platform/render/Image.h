@@ -19,6 +19,12 @@ class Image {
   [[nodiscard]] int width() const { return width_; }
   [[nodiscard]] int height() const { return height_; }
   [[nodiscard]] bool empty() const { return width_ == 0 || height_ == 0; }
+  // False for a picture that keeps its size alone (see KeepPixels).
+  [[nodiscard]] bool hasPixels() const { return !pixels_.empty(); }
+
+  // A headless program draws nothing, so its pictures keep their sizes alone: reads give
+  // transparent black, writes and painting do nothing. For images made after the call.
+  static void KeepPixels(bool keep);
 
   // x from the left, y from the top; no bounds check beyond an assertion.
   [[nodiscard]] Rgba8 At(int x, int y) const;

@@ -38,6 +38,7 @@ class Painter {
   // only pixels inside [min, max] are visited.
   template <class Distance, class Shade>
   void Paint(glm::vec2 min, glm::vec2 max, Distance distance, Shade colour) {
+    if (!image_.hasPixels()) return;
     const int x0 = std::max(0, int(std::floor(min.x)) - 1);
     const int y0 = std::max(0, int(std::floor(min.y)) - 1);
     const int x1 = std::min(image_.width() - 1, int(std::ceil(max.x)) + 1);

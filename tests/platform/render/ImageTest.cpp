@@ -94,5 +94,20 @@ TEST(Picture, NamedPicturesAreMadeOnceAndUnknownNamesWarn) {
   EXPECT_TRUE(log.Contains("emoji/nope"));
 }
 
+// What a headless program paints: sizes alone, and every drawing call is harmless.
+TEST(Picture, WithoutPixelsPicturesKeepTheirSizeAndPaintNothing) {
+  Image::KeepPixels(false);
+  Image star = DrawStar(64);
+  Image plain(8, 4, {255, 0, 0, 255});
+  plain.FlipRows();
+  Image::KeepPixels(true);
+  EXPECT_EQ(star.width(), 64);
+  EXPECT_EQ(star.height(), 64);
+  EXPECT_FALSE(star.hasPixels());
+  EXPECT_EQ(star.byteSize(), 0u);
+  EXPECT_EQ(plain.At(3, 2), Rgba8(0, 0, 0, 0));
+  EXPECT_TRUE(Image(2, 2).hasPixels());
+}
+
 }  // namespace
 }  // namespace hop
