@@ -469,6 +469,7 @@ void Controle::CreditaEstrelasPendentes() {
   estrelas = PlayerPrefs::GetInt("Estrelas", 0) + estrelasPendentes;
   estrelasPendentes = 0;
   PlayerPrefs::SetInt("Estrelas", estrelas);
+  PlayerPrefs::MapCompleted();
   AtualizaUILevel();
 }
 
