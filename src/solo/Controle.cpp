@@ -65,8 +65,12 @@ void Controle::Reflect(TypeBuilder<Controle>& t) {
       .Field("anguloOlhar", &Controle::anguloOlhar)
       .Field("anguloDiferenca", &Controle::anguloDiferenca)
       .Field("turnSpeed", &Controle::turnSpeed)
+      .Field("giroMaximo", &Controle::giroMaximo)
       .Field("alinhado", &Controle::alinhado)
       .Field("timerTouch", &Controle::timerTouch)
+      .Field("tempoGuardaToque", &Controle::tempoGuardaToque)
+      .Field("toqueGuardado", &Controle::toqueGuardado)
+      .Field("voando", &Controle::voando)
       .Field("velocidadeQueda", &Controle::velocidadeQueda)
       .Field("distanciaCorpo", &Controle::distanciaCorpo)
       .Field("alturaCharacter", &Controle::alturaCharacter)
@@ -136,6 +140,11 @@ void Controle::SetFloat(const char* name, float v) {
 }
 bool Controle::Idle() const {
   return animator && animator->GetBool("Idle");
+}
+bool Controle::CorpoEmPe() const {
+  // The animation may be back to idle while the ragdoll still lies or gets up.
+  return !(balanceBehaviour && balanceBehaviour->lostBalance()) &&
+         !(fallBehaviour && fallBehaviour->falling());
 }
 
 void Controle::Vibrar(int ms) const {
@@ -221,9 +230,12 @@ void Controle::AtualizaReferencia() {
   corpo = nullptr;
   characterAnim = nullptr;
   playerRagdoll = nullptr;
+  voando = false;
+  passosLancamento = 0;
   if (!player) return;
   GameObject& p = *player;
   puppet = p.GetComponentInChildren<Puppet>();
+  if (puppet) puppet->bodyOwner = this;
   fallBehaviour = p.GetComponentInChildren<BehaviourFall>();
   balanceBehaviour = p.GetComponentInChildren<BehaviourPuppet>();
   animator = p.GetComponentInChildren<Animator>();

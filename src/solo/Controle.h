@@ -14,6 +14,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/puppet/Puppet.h"
 
 namespace hop {
 
@@ -30,13 +31,12 @@ class Menus;
 class Pegador;
 class PlayerRagdoll1;
 class PoolingCentral;
-class Puppet;
 class Rigidbody;
 namespace ui {
 class Text;
 }
 
-class Controle : public Behaviour, public ControleMenus {
+class Controle : public Behaviour, public ControleMenus, public CharacterBodyOwner {
  public:
   enum class ModoJogo { jumper, menu, finalizando };
   enum class Estado {
@@ -94,10 +94,14 @@ class Controle : public Behaviour, public ControleMenus {
   float anguloOlhar = 180;
   float anguloDiferenca = 0;
   float turnSpeed = 50;
+  float giroMaximo = 600;  // degrees per second the character may turn at most
   float timerAlinhado = 0;
   bool alinhado = false;
   float timerTouch = 0.1f;
   float timerTouchAtual = 0;
+  float tempoGuardaToque = 1.0f;  // s a tap waits for a body that cannot act on it yet
+  float toqueGuardado = 0;        // s the waiting tap has left; 0 for none
+  vec2 posicaoToque{0};           // where the waiting tap was
   float velocidadeQueda = 0;
   float distanciaCorpo = 0;
   Ref<GameObject> chaoObj;
@@ -131,6 +135,7 @@ class Controle : public Behaviour, public ControleMenus {
   float normalPinPower = 0.9f;
   bool pulando = false;
   bool cancelaPulo = false;
+  int geracaoPulo = 0;  // counts the jump routines started; only the latest one acts
   bool modoAr = false;
   bool caindo = false;
   bool puppetEstavel = true;
@@ -142,6 +147,28 @@ class Controle : public Behaviour, public ControleMenus {
   vec3 chaoUltimaPos{0};
   vec3 chaoVelo{0};
   vec3 animationMovement{0};
+
+  // ---- the character body's motion ----
+  // One owner moves the character body, once each physics step, in this order of priority:
+  //   1. a velocity that is imposed (the rubber throw for its four steps, the air follow) or an
+  //      impulse that goes in (the jump): a placement never cancels them;
+  //   2. the puppet's placement while its behaviours hold the ragdoll (lying, getting up);
+  //   3. the sum of the small moves of the step: depth correction, platform carry, step lift
+  //      and the step's root motion, as one move.
+  // In flight (from the take-off or a throw until the landing has braked to a stop, or a fall)
+  // the ragdoll's own lag behind the jump is no knock: the balance behaviour is off and no
+  // placement happens.
+  bool voando = false;
+  bool impulsoNestePasso = false;  // the jump's impulse went in this physics step
+  int passosLancamento = 0;        // physics steps of the throw still to impose
+  vec3 movimentoDegrau{0};         // the step's root motion of the frames since the last step
+  // Touching down, the character does not stop dead under the ragdoll that still flies on: it
+  // slides on with the pelvis's pace and brakes to a stop over this long, so that the pins can
+  // hold the body on its feet.
+  float tempoFreio = 0.3f;  // s
+  float freioRestante = 0;
+  bool quedaPousou = false;  // the falling body lies on the ground; its animation has landed
+  vec3 velocidadeFreio{0};
 
   // ---- found at start ----
   Ref<Menus> menus;
@@ -227,6 +254,9 @@ class Controle : public Behaviour, public ControleMenus {
   void PuppetLevantar();
   void PuppetEstavel();
 
+  // The puppet's placement of the character body (CharacterBodyOwner).
+  void PlaceCharacterBody(Rigidbody& body, vec3 position, quat rotation) override;
+
   // Pin weight of the puppet, 0 when there is none.
   [[nodiscard]] float pinWeight() const;
   void SetPinWeight(float w);
@@ -242,6 +272,7 @@ class Controle : public Behaviour, public ControleMenus {
   void CreditaEstrela();
   void CreditaEstrelasPendentes();
   void Pular(float angulo, int novoLado);
+  void Voo(bool emVoo);
   void TeclasDesenvolvimento();
   void AvancaRelogio(float dt);
   void SetTrigger(const char* name);
@@ -255,6 +286,10 @@ class Controle : public Behaviour, public ControleMenus {
   void MoveCorpo(vec3 destino);
   [[nodiscard]] std::string Texto(const std::string& id) const;
   [[nodiscard]] bool Idle() const;
+  // The ragdoll stands: neither lying, getting up nor falling.
+  [[nodiscard]] bool CorpoEmPe() const;
+  // A state the body leaves by itself for one that takes a tap.
+  [[nodiscard]] bool PodeEsperarToque() const;
 };
 
 [[nodiscard]] const char* EstadoNome(Controle::Estado e);

@@ -22,6 +22,8 @@ constexpr float kMeiaFaixa = 0.6f;
 void Controle::FixedUpdate() {
   if (!corpo) return;
   const float dt = Time::fixedDeltaTime();
+  impulsoNestePasso = false;
+  vec3 desloca(0);
 
   // 1. depth correction
   if (modoJogo == ModoJogo::jumper &&
@@ -34,7 +36,7 @@ void Controle::FixedUpdate() {
     // The lane test compares the depth (z) with the depth reference.
     const float z = corpo->transform().localPosition.z;
     if (z > posicaoZPadrao + kMeiaFaixa || z < posicaoZPadrao - kMeiaFaixa)
-      MoveCorpo(p + velocidadeAjuste);
+      desloca += velocidadeAjuste;
   }
 
   // 2. moving-platform carry
@@ -50,27 +52,66 @@ void Controle::FixedUpdate() {
       if (debug1)
         debug1->SetText(fmt::format("Plataforma APLICA velo x: {:.2f} y: {:.2f} mag: {:.2f}",
                                     chaoVelo.x, chaoVelo.y, glm::length(chaoVelo)));
-      MoveCorpo(corpo->position() + chaoVelo);
+      desloca += chaoVelo;
     }
   }
 
-  // 3. step lift
-  if (estado == Estado::degrau && tempoAnimacaoAtual < 0.6f) {
-    MoveCorpo(corpo->position() + vec3(0, 0.01f, 0));
-    Log(" _/- DEGRAU VELO Extra anima: {}", tempoAnimacaoAtual);
+  // 3. step lift, with the step's root motion of the frames since the last step
+  if (estado == Estado::degrau) {
+    if (tempoAnimacaoAtual < 0.6f) {
+      desloca.y += 0.01f;
+      Log(" _/- DEGRAU VELO Extra anima: {}", tempoAnimacaoAtual);
+    }
+    desloca += movimentoDegrau;
+    // The lift carries the body up the step: what gravity gave it meanwhile is no fall.
+    const vec3 v = corpo->velocity();
+    if (v.y < 0) corpo->SetVelocity(vec3(v.x, 0, v.z));
+  }
+  movimentoDegrau = vec3(0);
+  // While the ragdoll lies or gets up the puppet places the body; small moves wait.
+  // The turn of this frame (the transform's rotation) goes with the move, or the move would
+  // put the body back at its old heading.
+  if (desloca != vec3(0) && CorpoEmPe()) {
+    MoveCorpo(corpo->position() + desloca);
+    corpo->MoveRotation(corpo->transform().rotation());
+  }
+
+  // The air follow: the animated character travels with the flying ragdoll; touched down, it
+  // brakes from that pace.
+  if (modoAr && passosLancamento <= 0) {
+    corpo->SetVelocity(VelocidadePelvis());
+  } else if (freioRestante > 0) {
+    freioRestante -= dt;
+    const vec3 v = velocidadeFreio * glm::max(freioRestante, 0.0f) / tempoFreio;
+    corpo->SetVelocity(vec3(v.x, corpo->velocity().y, v.z));
+    // Landing crouches the ragdoll deep behind its pose: the flight ends once it has stopped.
+    if (freioRestante <= 0) Voo(false);
   }
 }
 
 void Controle::LateUpdate() {
   if (!corpo) return;
-  if (modoAr)
-    corpo->transform().SetPosition(corpo->transform().position() +
-                                   VelocidadePelvis() * Time::deltaTime());
   if (estado == Estado::degrau) {
     Log(" / DEGRAU VELOCALC : ({}, {}, {})", animationMovement.x, animationMovement.y,
         animationMovement.z);
-    MoveCorpo(corpo->position() + animationMovement);
+    movimentoDegrau += animationMovement;
   }
+}
+
+void Controle::PlaceCharacterBody(Rigidbody& body, vec3 position, quat rotation) {
+  // A throw or a jump on its way outweighs the puppet's wish to stand the body under the
+  // ragdoll.
+  if (voando || impulsoNestePasso || passosLancamento > 0) return;
+  body.SetPosition(position);
+  body.SetRotation(rotation);
+  body.SetVelocity(vec3(0));
+  body.SetAngularVelocity(vec3(0));
+}
+
+void Controle::Voo(bool emVoo) {
+  if (voando == emVoo) return;
+  voando = emVoo;
+  if (balanceBehaviour && estado != Estado::pendurado) balanceBehaviour->SetEnabled(!emVoo);
 }
 
 void Controle::CorpoDescolou() {
@@ -91,6 +132,12 @@ void Controle::CorpoBateBorracha(vec3 /*veloBate*/) {
   const vec3 v = velocidadePreQueda;
   const float u = glm::clamp(3 * std::abs(v.y), 15.0f, 40.0f);
   const vec3 velo(v.x, u, v.z);
+  // The throw takes the whole body, whatever it was doing: lying or getting up, the pins come
+  // back and pull the ragdoll after the thrown character.
+  Voo(true);
+  modoAr = true;
+  passosLancamento = 4;
+  if (estado != Estado::morto && estado != Estado::pendurado) estado = Estado::caindo;
   if (pelvis) pelvis->SetVelocity(velo);
   if (corpo) corpo->SetVelocity(velo);
   Log("<color=green> <b> CORPO -> BORRACHA : VELO: </b> </color>  ({}, {}, {})", velo.x, velo.y,
@@ -101,16 +148,19 @@ void Controle::CorpoBateBorracha(vec3 /*veloBate*/) {
 Routine Controle::BorrachaAplica(vec3 velo) {
   co_await NextFixedStep();
   for (int i = 0; i < 3; ++i) {
+    --passosLancamento;
     if (pelvis) pelvis->SetVelocity(velo);
     if (corpo) corpo->SetVelocity(velo);
     co_await NextFixedStep();
   }
+  passosLancamento = 0;
 }
 
 void Controle::PegadorAgarrou(GameObject& quem, GameObject& onde) {
   Log("Pegador Agarrou : {} em: {}", quem.name, onde.name);
   if (balanceBehaviour) balanceBehaviour->SetEnabled(false);
   if (fallBehaviour) fallBehaviour->SetEnabled(false);
+  voando = false;  // the hands hold the body now
   estado = Estado::pendurado;
   SetTrigger("Pendurado");
 }
@@ -156,6 +206,7 @@ void Controle::ReiniciaMapa() {
 }
 
 Routine Controle::ReiniciaMapaTempo() {
+  Voo(false);
   estado = Estado::morto;
   totalQuedas += 1;
   SetTrigger("Morre");

@@ -33,6 +33,17 @@ float LerpAngulo(float a, float b, float t) {
 
 }  // namespace
 
+bool Controle::PodeEsperarToque() const {
+  switch (estado) {
+    case Estado::morto:
+    case Estado::pendurado:
+    case Estado::comemorando:
+      return false;
+    default:
+      return true;
+  }
+}
+
 void Controle::ControleJumperUpdate() {
   if (!corpo) return;
   const float dt = Time::deltaTime();
@@ -69,6 +80,10 @@ void Controle::ControleJumperUpdate() {
     if (vibrarChao) {
       vibrarChao = false;
       Vibrar(20);
+      // The first touch of the ground after a landing: brake from the pace of the flight.
+      const vec3 v = VelocidadePelvis();
+      velocidadeFreio = vec3(v.x, 0, v.z);
+      freioRestante = tempoFreio;
     }
     modoAr = false;
     grounded = true;
@@ -141,6 +156,16 @@ void Controle::ControleJumperUpdate() {
     testaPouso = estado == Estado::pulando || estado == Estado::caindo;
   }
   if (testaPouso && !pulaPara8 && alturaPelvis < 2 && vy() <= -0.5f && modoAr) Aterrissar();
+  // A jump whose routine is over with the body on the ground has landed, however it got there
+  // (a jump cut short by its animation never flies).
+  if (estado == Estado::pulando && !pulando && grounded && !modoAr) Aterrissar();
+  // A fall's flailing animation has nothing to end it but a landing: once the falling body lies
+  // on the ground its animation lands too, so that the limp body can come to rest and get up.
+  if (estado == Estado::caindo && caindo && grounded && alturaPelvis < 1.1f && !quedaPousou) {
+    quedaPousou = true;
+    SetTrigger("Ground");
+  }
+  if (estado != Estado::caindo) quedaPousou = false;
 
   // 8. sliding off
   if ((estado == Estado::pronto || estado == Estado::alinhando || estado == Estado::levantando) &&
@@ -151,7 +176,7 @@ void Controle::ControleJumperUpdate() {
   }
 
   // 9. ready again
-  if (aprontando && grounded && Idle()) {
+  if (aprontando && grounded && Idle() && CorpoEmPe()) {
     ArrumaUI(500);
     if (estado == Estado::morto) {
       estado = Estado::pronto;
@@ -164,7 +189,8 @@ void Controle::ControleJumperUpdate() {
 
   // 10. turning; 11. step climb progress; 12. got up; 13. fallen and still
   enum class Proximo { passo11, passo13, passo14, passo15 } proximo = Proximo::passo11;
-  if (Idle()) {
+  // (Not while the ragdoll lies or gets up: the puppet turns the body its own way then.)
+  if (Idle() && CorpoEmPe()) {
     const vec3 euler = corpo->transform().eulerAngles();
     anguloDiferenca = DiferencaAngulo(euler.y, anguloOlhar);
     if (std::abs(anguloDiferenca) > 5) {
@@ -172,8 +198,11 @@ void Controle::ControleJumperUpdate() {
       const float t = glm::min(turnSpeed * dt, 1.0f);
       // Component-wise on the angles as the transform reports them (0..360); pitch and roll
       // head for whichever of 0 and 360 is nearer, so a tiny tilt never spins the body round.
-      const vec3 alvo(LerpAngulo(euler.x, euler.x > 180 ? 360 : 0, t),
-                      LerpAngulo(euler.y, anguloOlhar, t),
+      // The yaw turns no faster than the ragdoll can follow: whipped round in two frames, its
+      // torso is flung from its pose and it falls.
+      const float passo = glm::clamp(LerpAngulo(euler.y, anguloOlhar, t) - euler.y,
+                                     -giroMaximo * dt, giroMaximo * dt);
+      const vec3 alvo(LerpAngulo(euler.x, euler.x > 180 ? 360 : 0, t), euler.y + passo,
                       LerpAngulo(euler.z, euler.z > 180 ? 360 : 0, t));
       corpo->transform().SetRotation(EulerDegrees(alvo));
       alinhado = false;
@@ -209,7 +238,8 @@ void Controle::ControleJumperUpdate() {
     }
   }
   if (proximo == Proximo::passo11) {
-    if (estado == Estado::levantando && animator && !animator->IsInTransition(0) && Idle()) {
+    if (estado == Estado::levantando && animator && !animator->IsInTransition(0) && Idle() &&
+        CorpoEmPe()) {
       estado = Estado::pronto;
       proximo = Proximo::passo14;
     } else {
@@ -225,11 +255,22 @@ void Controle::ControleJumperUpdate() {
         (estado == Estado::alinhando || depoisDePulando) ? Proximo::passo15 : Proximo::passo14;
   }
 
-  // 14. tap
-  if (proximo == Proximo::passo14 && Input::GetMouseButtonDown(0) && timerTouchAtual <= 0) {
+  // 14. tap. A tap the body cannot act on yet (turning, landing, getting up, climbing, still
+  // swaying) waits a moment for it instead of being lost; its marker shows at once.
+  if (Input::GetMouseButtonDown(0) && timerTouchAtual <= 0) {
     timerTouchAtual = timerTouch;
-    const vec2 onde = Input::mousePosition();
-    if (menus) menus->MostraClick(onde);
+    toqueGuardado = tempoGuardaToque;
+    posicaoToque = Input::mousePosition();
+    if (menus) menus->MostraClick(posicaoToque);
+  } else if (toqueGuardado > 0) {
+    toqueGuardado -= dt;
+    if (toqueGuardado <= 0) Log("<<JUMPER>> toque esperou demais: {}", EstadoNome(estado));
+  }
+  // Ready, the run-up starts from a body that has stopped swaying (a lift carries it along).
+  const bool assentado =
+      estado != Estado::pronto || plataforma || glm::length(VelocidadePelvis()) < 0.8f;
+  if (proximo == Proximo::passo14 && toqueGuardado > 0 && assentado) {
+    toqueGuardado = 0;
     switch (estado) {
       case Estado::pulando:
         if (tempoAnimacaoAtual <= 0.2f) CancelaPulo();
@@ -238,7 +279,7 @@ void Controle::ControleJumperUpdate() {
         CancelaPulo();
         break;
       case Estado::pronto:
-        if (onde.x > static_cast<float>(Input::screenSize().x / 2))
+        if (posicaoToque.x > static_cast<float>(Input::screenSize().x / 2))
           PularDireita();
         else
           PularEsquerda();
@@ -247,6 +288,8 @@ void Controle::ControleJumperUpdate() {
         break;
     }
     if (tutorialAtivo == 1 && ++tutorialClicks >= 2) DesativaTutorial();
+  } else if (toqueGuardado > 0 && !PodeEsperarToque()) {
+    toqueGuardado = 0;  // dead, hanging or at the exit: the tap is not for the body
   }
 
   // 15. ready-time checkpoint

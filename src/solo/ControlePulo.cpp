@@ -30,52 +30,83 @@ void Controle::Pular(float angulo, int novoLado) {
 }
 
 Routine Controle::ForcaPular() {
+  // One jump at a time: a jump started while a cancelled one has not seen its cancel yet
+  // replaces it (the old routine ends at its next check), and a cancel left over from a fall
+  // or a jump already over is not this jump's.
+  const int meu = ++geracaoPulo;
+  auto cancelado = [this, meu] { return cancelaPulo || meu != geracaoPulo; };
+  cancelaPulo = false;
   pulando = true;
   ArrumaUI(lado);
   estado = Estado::correndo;
 
   // Run-up: the run animation carries the body toward the edge.
   for (;;) {
-    if (cancelaPulo) break;
+    if (cancelado()) break;
     if (percebeQueda) break;
     SetFloat("Velocidade", 1);
     co_await NextFixedStep();
   }
+  if (meu != geracaoPulo) co_return;
 
   if (!cancelaPulo) {
     ++totalPulos;
     estado = Estado::pulando;
+    Voo(true);
     ArrumaUI(-10);
     SetFloat("Velocidade", 0);
     ResetTrigger("Ground");
+    ResetTrigger("Reset");  // a cancel's trigger still pending would cut this jump short
     SetTrigger("JumpRight");
     float decorrido = 0;
     const float limite = 1.5f;
     bool viuJump = false;
     bool tocouSom = false;
     tempoAnimacaoAtual = 0;
+    // The jump's own clock: the animator shows its state once a rendered frame, while the
+    // impulse goes in every physics step. From the first step that sees the "Jump" state the
+    // clock advances by one physics step of the clip, and each step adds the share of the impulse
+    // that its slice of the clip spends inside the window, so the total never depends on how
+    // frames and steps fall.
+    float relogio = 0;
+    float porPasso = 0;
     while (decorrido < limite) {
       const AnimatorStateInfo info =
           animator ? animator->GetCurrentAnimatorStateInfo(0) : AnimatorStateInfo{};
       if (info.IsName("Jump")) {
-        viuJump = true;
-        const float t = info.normalizedTime;
+        if (!viuJump) {
+          viuJump = true;
+          relogio = info.normalizedTime;
+          porPasso = info.length > 0 ? Time::fixedDeltaTime() * info.speed / info.length : 0;
+        }
+        const float t = relogio;
         tempoAnimacaoAtual = t;
         if (t > 0.15f && !tocouSom) {
           tocouSom = true;
           if (playerRagdoll) playerRagdoll->SomPular();
         }
-        if (timeAplicaForca.x < t && t < timeAplicaForca.y && corpo)
-          corpo->AddForce(
-              vec3(forcaPularSimples.x * lado, forcaPularSimples.y, forcaPularSimples.z),
-              ForceMode::Impulse);
+        const float dentro =
+            porPasso > 0 ? glm::clamp((glm::min(t + porPasso, timeAplicaForca.y) -
+                                       glm::max(t, timeAplicaForca.x)) /
+                                          porPasso,
+                                      0.0f, 1.0f)
+                         : 0.0f;
+        if (dentro > 0 && corpo) {
+          corpo->AddForce(vec3(forcaPularSimples.x * lado, forcaPularSimples.y,
+                               forcaPularSimples.z) *
+                              dentro,
+                          ForceMode::Impulse);
+          impulsoNestePasso = true;
+        }
+        relogio += porPasso;
       } else if (viuJump) {
         break;
       }
-      if (cancelaPulo) break;
+      if (cancelado()) break;
       decorrido += Time::fixedDeltaTime();
       co_await NextFixedStep();
     }
+    if (meu != geracaoPulo) co_return;
     if (cancelaPulo)
       Log("<<JUMP>> FIM pular : cancelado!");
     else
@@ -90,6 +121,7 @@ Routine Controle::ForcaPular() {
 
 void Controle::CancelaPulo() {
   cancelaPulo = true;
+  Voo(false);
   SetFloat("Velocidade", 0);
   if (modoJogo != ModoJogo::finalizando) SetTrigger("Reset");
   pulando = alinhado = false;
@@ -109,6 +141,7 @@ void Controle::IniciarQueda() {
   ModoNormalPin();
   puppetEstavel = false;
   caindo = true;
+  Voo(false);
   if (fallBehaviour) fallBehaviour->Activate();
   estado = Estado::caindo;
   cancelaPulo = true;
@@ -126,6 +159,7 @@ void Controle::Aterrissar() {
 }
 
 void Controle::Aprontar() {
+  Voo(false);
   ModoNormalPin();
   alinhado = puppetEstavel = true;
   caindo = cancelaPulo = obstaculoFrente = percebeQueda = modoAr = pulando = false;

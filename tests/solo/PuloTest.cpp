@@ -68,8 +68,10 @@ TEST_F(CorpoFixture, AfterTheJumpAnimationTheBodyGoesLimp) {
   Toque(kDireita);
   const int passos = Ate([&] { return !ctl->pulando; });
   EXPECT_NEAR(static_cast<float>(passos) * kDt, 0.95f, 0.05f);  // the state's exit time
-  EXPECT_FLOAT_EQ(ctl->pinWeight(), ctl->airPinPower);
-  EXPECT_EQ(ctl->estado, Estado::pulando);  // until the landing
+  // Air mode took the pins down; this stand-in never left the ground, so its jump has landed at
+  // once and the pins ramp back up: no state holds a body that stays on the ground.
+  EXPECT_NEAR(ctl->pinWeight(), ctl->airPinPower, 0.05f);
+  EXPECT_EQ(ctl->estado, Estado::levantando);
 }
 
 // Without a "Jump" state the routine waits 1.5 s, adds nothing, and still goes limp.
@@ -82,7 +84,7 @@ TEST_F(CorpoFixture, WhenTheJumpAnimationNeverStartsNoImpulseAndAirModeAfterOneA
   ASSERT_EQ(ctl->estado, Estado::pulando);
   const int passos = Ate([&] { return !ctl->pulando; });
   EXPECT_NEAR(static_cast<float>(passos) * kDt, 1.5f, 0.03f);
-  EXPECT_FLOAT_EQ(ctl->pinWeight(), ctl->airPinPower);
+  EXPECT_NEAR(ctl->pinWeight(), ctl->airPinPower, 0.05f);
   EXPECT_NEAR(Corpo().velocity().x, 0, 1e-4f);
   EXPECT_EQ(ctl->totalPulos, 1);
 }

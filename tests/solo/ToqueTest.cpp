@@ -17,6 +17,7 @@ struct EstadoCase {
   bool idle;            // the animator's "Idle" at the tap
   bool aceito;
   Estado depois;
+  bool espera;  // the tap waits for the body to be able to act on it
 };
 void PrintTo(const EstadoCase& c, std::ostream* os) {
   *os << c.name;
@@ -24,14 +25,16 @@ void PrintTo(const EstadoCase& c, std::ostream* os) {
 
 struct ToqueNoEstado : CorpoFixture, ::testing::WithParamInterface<EstadoCase> {};
 
-// A tap toward the faced side, in each state. An accepted tap restarts the debounce and counts
-// for the tutorial even when it changes nothing (late in a jump).
+// A tap toward the faced side, in each state. Every tap restarts the debounce; an accepted one
+// counts for the tutorial even when it changes nothing (late in a jump); in a state the body
+// leaves by itself for a ready one, the tap waits for it.
 TEST_P(ToqueNoEstado, OnlyReadyRunningAndJumpingTakeATap) {
   const EstadoCase& c = GetParam();
   Cena({Chao()});
   ctl->AtivaTutorial1();
   ctl->estado = c.estado;
   ctl->tempoAnimacaoAtual = c.tempoAnimacao;
+  ctl->pulando = c.estado == Estado::pulando;  // a jump in the air has its routine running
   if (c.estado == Estado::alinhando)  // 30 degrees off the side it turns to
     Corpo().transform().SetRotation(EulerDegrees(0, 60, 0));
   if (!c.idle) Anim().SetBool("Idle", false);
@@ -39,26 +42,27 @@ TEST_P(ToqueNoEstado, OnlyReadyRunningAndJumpingTakeATap) {
   Toque(kDireita);
 
   EXPECT_EQ(ctl->tutorialClicks, c.aceito ? 1 : 0);
-  EXPECT_EQ(ctl->timerTouchAtual > 0, c.aceito);
+  EXPECT_GT(ctl->timerTouchAtual, 0);
   EXPECT_EQ(ctl->estado, c.depois) << EstadoNome(ctl->estado);
+  EXPECT_EQ(ctl->toqueGuardado > 0, c.espera);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Locomocao, ToqueNoEstado,
     ::testing::Values(
-        EstadoCase{"ReadyRunsToTheEdge", Estado::pronto, 0, true, true, Estado::correndo},
-        EstadoCase{"RunningCancels", Estado::correndo, 0, true, true, Estado::pronto},
-        EstadoCase{"EarlyJumpCancels", Estado::pulando, 0.2f, true, true, Estado::pronto},
-        EstadoCase{"LateJumpGoesOn", Estado::pulando, 0.21f, true, true, Estado::pulando},
+        EstadoCase{"ReadyRunsToTheEdge", Estado::pronto, 0, true, true, Estado::correndo, false},
+        EstadoCase{"RunningCancels", Estado::correndo, 0, true, true, Estado::pronto, false},
+        EstadoCase{"EarlyJumpCancels", Estado::pulando, 0.2f, true, true, Estado::pronto, false},
+        EstadoCase{"LateJumpGoesOn", Estado::pulando, 0.21f, true, true, Estado::pulando, false},
         // "Idle" arriving in the frame of the tap ends getting up first.
-        EstadoCase{"GettingUpAsIdleArrives", Estado::levantando, 0, true, true, Estado::correndo},
-        EstadoCase{"GettingUp", Estado::levantando, 0, false, false, Estado::levantando},
-        EstadoCase{"Turning", Estado::alinhando, 0, true, false, Estado::alinhando},
-        EstadoCase{"Falling", Estado::caindo, 0, true, false, Estado::caindo},
-        EstadoCase{"ClimbingAStep", Estado::degrau, 0, true, false, Estado::degrau},
-        EstadoCase{"Dead", Estado::morto, 0, true, false, Estado::morto},
-        EstadoCase{"Hanging", Estado::pendurado, 0, true, false, Estado::pendurado},
-        EstadoCase{"Celebrating", Estado::comemorando, 0, true, false, Estado::comemorando}),
+        EstadoCase{"GettingUpAsIdleArrives", Estado::levantando, 0, true, true, Estado::correndo, false},
+        EstadoCase{"GettingUp", Estado::levantando, 0, false, false, Estado::levantando, true},
+        EstadoCase{"Turning", Estado::alinhando, 0, true, false, Estado::alinhando, true},
+        EstadoCase{"Falling", Estado::caindo, 0, true, false, Estado::caindo, true},
+        EstadoCase{"ClimbingAStep", Estado::degrau, 0, true, false, Estado::degrau, true},
+        EstadoCase{"Dead", Estado::morto, 0, true, false, Estado::morto, false},
+        EstadoCase{"Hanging", Estado::pendurado, 0, true, false, Estado::pendurado, false},
+        EstadoCase{"Celebrating", Estado::comemorando, 0, true, false, Estado::comemorando, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ColunaCase {
@@ -143,18 +147,17 @@ TEST_F(CorpoFixture, TheTutorialClosesOnTheSecondAcceptedTapWhateverItDid) {
 
   Passo(8);
   ASSERT_EQ(ctl->estado, Estado::alinhando);
+  // Turning, the body cannot act on a tap yet: it waits, and counts only when it acts.
   Toque(kDireita);
   EXPECT_EQ(ctl->tutorialClicks, 1);
   EXPECT_EQ(ctl->anguloOlhar, 270);
+  EXPECT_GT(ctl->toqueGuardado, 0);
 
-  Ate([&] { return ctl->estado == Estado::pronto; });
-  ASSERT_EQ(ctl->estado, Estado::pronto);
-  EXPECT_NEAR(Corpo().transform().eulerAngles().y, 270, 5);
   LogCapture cap;
-  Toque(kDireita);  // facing left: turns right, no jump
-  EXPECT_EQ(ctl->tutorialAtivo, 0);
+  Ate([&] { return ctl->tutorialAtivo == 0; });
   EXPECT_TRUE(cap.Contains("DESATIVA TUTORIAL!"));
-  EXPECT_EQ(ctl->anguloOlhar, 90);
+  EXPECT_NEAR(Corpo().transform().eulerAngles().y, 270, 5);  // it had turned left first
+  EXPECT_EQ(ctl->anguloOlhar, 90);                            // facing left: turns right
   EXPECT_FALSE(ctl->pulando);
 
   Ate([&] { return ctl->estado == Estado::pronto && ctl->alinhado; });

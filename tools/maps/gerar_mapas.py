@@ -657,7 +657,7 @@ def mapa7():
     m.parede(41, 42, -0.5, 10)
     m.elevador(37.6, 40.9, -0.5, 8.7, 1.0)
     m.coluna(31.5, 37.4, 4.7, base=4.7 - LAJE, nome="Alto")
-    m.estrela(39.2, 3.2)
+    m.estrela(39.6, 3.2)  # the lift carries the standing character through it
     m.fim(33, 4.7)
     return m
 

@@ -18,6 +18,12 @@ void BehaviourFall::Reflect(TypeBuilder<BehaviourFall>& t) {
       .Event("onEndFall", &BehaviourFall::onEndFall);
 }
 
+void BehaviourFall::OnDisable() {
+  pending_ = false;
+  Puppet* p = FindPuppet();
+  if (p && p->core()) p->core()->SetFallEnabled(false);
+}
+
 Puppet* BehaviourFall::FindPuppet() {
   if (!puppet) puppet = transform().root().gameObject().GetComponentInChildren<Puppet>(true);
   return puppet.Get();

@@ -24,6 +24,8 @@ class BehaviourFall : public Behaviour {
 
   static void Reflect(TypeBuilder<BehaviourFall>& t);
 
+  // Switched off, it ends a fall in progress at once (see BehaviourPuppet::OnDisable).
+  void OnDisable() override;
   void Activate();
   [[nodiscard]] bool falling() const;
   [[nodiscard]] Puppet* FindPuppet();

@@ -27,6 +27,11 @@ void BehaviourPuppet::Reflect(TypeBuilder<BehaviourPuppet>& t) {
       .Event("onRegainBalance", &BehaviourPuppet::onRegainBalance);
 }
 
+void BehaviourPuppet::OnDisable() {
+  Puppet* p = FindPuppet();
+  if (p && p->core()) p->core()->SetBalanceEnabled(false);
+}
+
 Puppet* BehaviourPuppet::FindPuppet() {
   if (!puppet) puppet = transform().root().gameObject().GetComponentInChildren<Puppet>(true);
   return puppet.Get();

@@ -47,6 +47,9 @@ class BehaviourPuppet : public Behaviour {
   Event onRegainBalance;
 
   static void Reflect(TypeBuilder<BehaviourPuppet>& t);
+  // Switched off, it ends a fall in progress at once (not at the puppet's next step), so that
+  // switching it off and on again in one call (a respawn) leaves the body balanced.
+  void OnDisable() override;
 
   // Lying or getting up.
   [[nodiscard]] bool lostBalance() const;

@@ -405,6 +405,10 @@ void Puppet::PlaceCharacter(const JointTransform& feet) {
   const JointTransform bodyPose{body.position(), body.rotation()};
   const JointTransform animated = Inverse(bodyPose) * JointTransform{at.position(), at.rotation()};
   const JointTransform placed = feet * Inverse(animated);
+  if (auto* owner = dynamic_cast<CharacterBodyOwner*>(bodyOwner.Get())) {
+    owner->PlaceCharacterBody(body, placed.position, placed.rotation);
+    return;
+  }
   body.SetPosition(placed.position);
   body.SetRotation(placed.rotation);
   body.SetVelocity(vec3(0.0f));

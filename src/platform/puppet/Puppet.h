@@ -62,6 +62,18 @@ class PuppetMuscle : public Component {
   void OnCollisionEnter(const Collision& collision) override;
 };
 
+// The owner of the character body's motion, when the game has one: while the behaviours hold
+// the ragdoll (lying, getting up) the puppet hands it the place it wants the body at, and the
+// owner weighs that against its own moves (a throw or a jump in flight wins). Without an owner
+// the puppet places the body itself.
+class CharacterBodyOwner {
+ public:
+  virtual void PlaceCharacterBody(Rigidbody& body, vec3 position, quat rotation) = 0;
+
+ protected:
+  ~CharacterBodyOwner() = default;
+};
+
 class Puppet : public Behaviour {
  public:
   float pinWeight = 1.0f;     // 0..1: how hard each part is pulled to its bone
@@ -70,6 +82,9 @@ class Puppet : public Behaviour {
   PuppetState state = PuppetState::alive;  // written to request a state
   // The animated character; when unset, the first Animator under the puppet's root.
   Ref<Animator> target;
+  // Moves the character body for the puppet (a Behaviour that is a CharacterBodyOwner); unset,
+  // the puppet moves it.
+  Ref<Behaviour> bodyOwner;
 
   static void Reflect(TypeBuilder<Puppet>& t);
   ~Puppet() override;
