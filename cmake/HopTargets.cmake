@@ -42,6 +42,17 @@ function(hop_link_whole target)
   target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 
+# Every test runs with fatal assertions and with its temporary files in the build tree, never in
+# the system's temporary directory (tests/support/TempFolder.h removes what each test makes).
+set(HOP_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
+file(MAKE_DIRECTORY ${HOP_TEST_TMPDIR})
+set(HOP_TEST_ENVIRONMENT SDL_AUDIODRIVER=dummy HOP_ASSERTS=fatal TMPDIR=${HOP_TEST_TMPDIR})
+
+# hop_test_environment(TEST ...): the test environment for tests made with add_test.
+function(hop_test_environment)
+  set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT ${HOP_TEST_ENVIRONMENT})
+endfunction()
+
 # hop_test(NAME SOURCES ... LIBS ... LABEL label [ENV k=v ...])
 function(hop_test name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;ENV" ${ARGN})
@@ -49,9 +60,13 @@ function(hop_test name)
   hop_warnings(${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   hop_link_whole(${name} ${ARG_LIBS})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE hop_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   include(GoogleTest)
+  # Fatal assertions and the temporary directory are set by the program itself
+  # (tests/support/TestProgram.cpp), so a test run by hand behaves as under ctest.
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestProgram.cpp)
+  target_compile_definitions(${name} PRIVATE HOP_TEST_TMPDIR="${HOP_TEST_TMPDIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "SDL_AUDIODRIVER=dummy;${ARG_ENV}")

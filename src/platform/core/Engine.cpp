@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -12,6 +13,18 @@ namespace hop {
 namespace {
 
 Engine* current = nullptr;
+
+// Counts the walks in progress: the frame, a scene load, a destruction pass.
+class Walk {
+ public:
+  explicit Walk(int& depth) : depth_(++depth) {}
+  ~Walk() { --depth_; }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+
+ private:
+  int& depth_;
+};
 
 std::vector<SystemRegistration>& Registrations() {
   static std::vector<SystemRegistration> list;
@@ -45,6 +58,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Get() {
+  if (!current) HOP_FATAL("Engine::Get() with no engine: make an Engine first (Engine::Exists tells)");
   return *current;
 }
 bool Engine::Exists() {
@@ -196,6 +210,7 @@ void Engine::FlushDestroyed() {
 
 GameObject* Engine::Instantiate(const TemplateRef& tmpl, vec3 position, quat rotation,
                                 Transform* parent) {
+  Walk walk(walking_);
   GameObject* o = SceneLoader::BuildTemplate(*this, tmpl.path, parent);
   if (!o) return nullptr;
   o->transform_.SetPosition(position);
@@ -205,6 +220,7 @@ GameObject* Engine::Instantiate(const TemplateRef& tmpl, vec3 position, quat rot
 }
 
 GameObject* Engine::Instantiate(const TemplateRef& tmpl, Transform* parent) {
+  Walk walk(walking_);
   GameObject* o = SceneLoader::BuildTemplate(*this, tmpl.path, parent);
   if (o) Awaken(*o);
   return o;
@@ -286,6 +302,7 @@ void Engine::FixedStep() {
 
 void Engine::Frame(float realDelta) {
   realDelta = std::max(realDelta, 0.0f);
+  Walk walk(walking_);
   ++Time::frameCount_;
   Time::unscaledDeltaTime_ = realDelta;
   Time::unscaledTime_ += realDelta;
@@ -314,10 +331,12 @@ void Engine::Frame(float realDelta) {
 
   FlushDestroyed();
   routines.StopOrphans();
+  --walking_;  // the frame's walks are over: the requested scene may replace everything
   if (requestedScene_ >= 0) {
     const int index = std::exchange(requestedScene_, -1);
     LoadSceneNow(index);
   }
+  ++walking_;
   if (afterFrame) afterFrame();
 }
 
@@ -369,10 +388,25 @@ bool Engine::LoadSceneNow(int buildIndex) {
     LogError("scene {} is not in the build ({} scenes)", buildIndex, sceneCount());
     return false;
   }
+  if (!HOP_ASSERT(walking_ == 0,
+                  "LoadSceneNow({0}) inside a frame would free objects the frame still holds: "
+                  "use LoadScene({0}), which loads at the end of the frame (done so now)",
+                  buildIndex)) {
+    requestedScene_ = buildIndex;
+    return false;
+  }
   return LoadSceneFile(build_[buildIndex], buildIndex);
 }
 
 bool Engine::LoadSceneFile(const std::string& path, int buildIndex) {
+  if (!HOP_ASSERT(walking_ == 0,
+                  "LoadSceneFile({}) inside a frame would free objects the frame still holds: "
+                  "load a build index with LoadScene(N), which loads at the end of the frame",
+                  path)) {
+    lastError_ = "LoadSceneFile inside a frame";
+    return false;
+  }
+  Walk walk(walking_);
   UnloadScene();
   sceneIndex_ = buildIndex;
   sceneFile_ = path;
@@ -389,6 +423,7 @@ bool Engine::LoadSceneFile(const std::string& path, int buildIndex) {
 }
 
 bool Engine::LoadSceneJson(const std::string& text, const std::string& file) {
+  Walk walk(walking_);  // its objects wake one by one
   std::vector<GameObject*> roots;
   if (!SceneLoader::BuildScene(*this, text, file, roots, lastError_)) {
     LogError("{}", lastError_);

@@ -58,7 +58,7 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The running engine (one at a time).
+  // The running engine (one at a time); aborts with a message when there is none.
   [[nodiscard]] static Engine& Get();
   [[nodiscard]] static bool Exists();
   [[nodiscard]] bool headless() const { return options_.headless; }
@@ -117,10 +117,14 @@ class Engine {
   // Scene files loaded whole so far (LoadSceneNow, LoadSceneFile, a requested load): a
   // behaviour that survives loads compares it with the count it saw to notice a new scene.
   [[nodiscard]] int scenesLoaded() const { return scenesLoaded_; }
-  // Takes effect at the end of the frame. Out-of-range indices are refused and logged.
+  // Takes effect at the end of the frame. Out-of-range indices are refused and logged. The
+  // form for game code: handlers and routines run inside a frame.
   void LoadScene(int buildIndex);
-  // Loads now (between frames): unloads the current scene first. False, logged, and the scene
-  // left empty when the file is refused.
+  // Loads now, between frames only (start-up, tools, tests): unloads the current scene first.
+  // False, logged, and the scene left empty when the file is refused. Called inside a frame
+  // (from any hook, routine or system, or from a hook of a scene being loaded) it is a
+  // programmer error (HOP_ASSERT): when not fatal, LoadSceneNow is deferred as LoadScene and
+  // LoadSceneFile refused, both returning false.
   bool LoadSceneNow(int buildIndex);
   bool LoadSceneFile(const std::string& path, int buildIndex = -1);
   // Adds the objects of an in-memory scene document; `file` names it in messages.
@@ -162,6 +166,7 @@ class Engine {
   int sceneIndex_ = -1;
   std::string sceneFile_;
   int requestedScene_ = -1;
+  int walking_ = 0;  // walks in progress: no scene may be unloaded while above 0
   int scenesLoaded_ = 0;
   std::string lastError_;
 };

@@ -1,6 +1,21 @@
 #include "platform/core/Handle.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/Assert.h"
+
 namespace hop {
+
+void NullRefDereferenced(const char* type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type, nullptr, nullptr, &status);
+  const std::string shown = status == 0 && name ? name : type;
+  std::free(name);
+  HOP_FATAL("a null Ref<{}> was dereferenced: test it first (if (ref) ...)", shown);
+}
 
 ObjectTable& ObjectTable::Instance() {
   static ObjectTable table;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #define HOP_CONCAT_(a, b) a##b
@@ -13,6 +14,9 @@
 namespace hop {
 
 class Object;
+
+// Aborts with a message naming the type: a null Ref was dereferenced (test it first).
+[[noreturn]] void NullRefDereferenced(const char* type);
 
 struct ObjectId {
   uint32_t index = 0;  // 0 is never used: a default id is null
@@ -64,14 +68,20 @@ class Ref {
   requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
   [[nodiscard]] T* Get() const { return static_cast<T*>(ObjectTable::Instance().Find(id_)); }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  // A null (or destroyed) target fails loudly here, not somewhere later: test the Ref first.
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return Get() != nullptr; }
   [[nodiscard]] ObjectId id() const { return id_; }
   friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
   friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
 
  private:
+  T* Checked() const {
+    T* t = Get();
+    if (!t) NullRefDereferenced(typeid(T).name());
+    return t;
+  }
   ObjectId id_;
 };
 

@@ -11,6 +11,7 @@
 #include <glm/gtx/quaternion.hpp>
 #include <tuple>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/physics/SpaceInternal.h"
 
@@ -89,6 +90,7 @@ Space::~Space() {
 }
 
 void Space::SetLayerCollision(int a, int b, bool collide) {
+  if (!Unlocked("SetLayerCollision")) return;
   settings_.IgnoreLayerCollision(a, b, !collide);
   for (auto& body : bodies_)
     if (body->body_->isInWorld()) body->Readd();
@@ -97,6 +99,7 @@ void Space::SetLayerCollision(int a, int b, bool collide) {
 }
 
 SimBody* Space::AddBody(const BodyDesc& d) {
+  if (!Unlocked("AddBody")) return nullptr;
   auto b = std::unique_ptr<SimBody>(new SimBody());
   b->space_ = this;
   b->user_ = d.user;
@@ -133,6 +136,7 @@ SimBody* Space::AddBody(const BodyDesc& d) {
 }
 
 void Space::RemoveBody(SimBody* body) {
+  if (!Unlocked("RemoveBody")) return;
   if (!body) return;
   while (!body->hinges_.empty()) RemoveHinge(body->hinges_.back());  // its own and those held to it
   const RigidTransform origin = body->pose();
@@ -174,6 +178,7 @@ void Space::RemoveObject(SimCollider* c) {
 }
 
 SimCollider* Space::AddCollider(const ColliderDesc& d, const RigidTransform& pose, SimBody* body) {
+  if (!Unlocked("AddCollider")) return nullptr;
   std::string why;
   if (!CheckShape(d.shape, why)) {
     LogError("<PHYSICS> collider '{}' refused: {}", d.name, why);
@@ -213,6 +218,7 @@ SimCollider* Space::AddCollider(const ColliderDesc& d, const RigidTransform& pos
 }
 
 void Space::RemoveCollider(SimCollider* c) {
+  if (!Unlocked("RemoveCollider")) return;
   if (!c) return;
   SimBody* body = c->body_;
   if (c->object_) {
@@ -227,6 +233,7 @@ void Space::RemoveCollider(SimCollider* c) {
 }
 
 void Space::SetColliderBody(SimCollider* c, SimBody* body, const RigidTransform& pose) {
+  if (!Unlocked("SetColliderBody")) return;
   if (!c || !Finite(pose.position) || !Finite(pose.rotation)) return;
   SimBody* old = c->body_;
   if (c->object_) {
@@ -290,6 +297,7 @@ void Space::SetColliderMaterial(SimCollider* c, float friction, float bounciness
 }
 
 bool Space::SetColliderShape(SimCollider* c, const ShapeSpec& shape) {
+  if (!Unlocked("SetColliderShape")) return false;
   std::string why;
   if (!c) return false;
   if (!CheckShape(shape, why)) {
@@ -302,6 +310,7 @@ bool Space::SetColliderShape(SimCollider* c, const ShapeSpec& shape) {
 }
 
 void Space::SetColliderTrigger(SimCollider* c, bool trigger) {
+  if (!Unlocked("SetColliderTrigger")) return;
   if (!c || c->trigger_ == trigger) return;
   SimBody* body = c->body_;
   const RigidTransform pose = c->local_;
@@ -316,6 +325,7 @@ SimCollider* Space::FindCollider(uint64_t id) const {
 }
 
 SimHinge* Space::AddHinge(const HingeDesc& d) {
+  if (!Unlocked("AddHinge")) return nullptr;
   if (!d.body || d.body == d.connected) return nullptr;
   if (!Finite(d.anchor) || !Finite(d.axis) || glm::length(d.axis) == 0) {
     LogError("<PHYSICS> hinge refused: anchor and axis must be finite and the axis non-zero");
@@ -337,6 +347,7 @@ SimHinge* Space::AddHinge(const HingeDesc& d) {
 }
 
 void Space::RemoveHinge(SimHinge* h) {
+  if (!Unlocked("RemoveHinge")) return;
   if (!h) return;
   if (h->inWorld_) world_->removeConstraint(h->constraint_.get());
   std::erase(h->desc_.body->hinges_, h);
@@ -376,7 +387,23 @@ void Space::PostTick(btDynamicsWorld* world, float h) {
   for (auto& hinge : self->hinges_) hinge->Accumulate(h);
 }
 
+bool Space::Unlocked(const char* call) const {
+  return HOP_ASSERT(!stepping_,
+                    "Space::{} inside a physics step would change the world Bullet is stepping: "
+                    "ask for it with Space::AfterStep, which runs once the step is over",
+                    call);
+}
+
+void Space::AfterStep(std::function<void()> work) {
+  if (stepping_)
+    afterStep_.push_back(std::move(work));
+  else
+    work();
+}
+
 void Space::Step(float dt) {
+  if (!HOP_ASSERT(!stepping_, "Space::Step inside a physics step")) return;
+  stepping_ = true;
   events_ = StepEvents{};
   ++stepIndex_;
   const int n = settings_.substeps;
@@ -394,6 +421,13 @@ void Space::Step(float dt) {
   FinishPairs();
   FinishHinges(dt);
   std::erase_if(preSubsteps_, [](const auto& p) { return !p.second; });
+  stepping_ = false;
+  // In the order asked for; work that asks for more runs it too.
+  for (size_t i = 0; i < afterStep_.size(); ++i) {
+    auto work = std::move(afterStep_[i]);
+    work();
+  }
+  afterStep_.clear();
 }
 
 }  // namespace hop::physics

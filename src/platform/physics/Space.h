@@ -112,6 +112,11 @@ class Space {
 
   void Step(float dt);
   [[nodiscard]] const StepEvents& events() const { return events_; }
+  // True inside Step (the pre-substep hooks run then). Adding, removing or reshaping bodies,
+  // colliders and hinges is refused then (HOP_ASSERT): ask for it with AfterStep, which runs
+  // `work` once the step is over (at once between steps).
+  [[nodiscard]] bool stepping() const { return stepping_; }
+  void AfterStep(std::function<void()> work);
 
   // Called before every Bullet substep, in the order added, with the substep's length.
   // Forces added here act for that substep only.
@@ -143,6 +148,7 @@ class Space {
   void FinishHinges(float dt);
   void AddObject(SimCollider* c);
   void RemoveObject(SimCollider* c);
+  [[nodiscard]] bool Unlocked(const char* call) const;
   void WakeAround(const glm::vec3& min, const glm::vec3& max);
   [[nodiscard]] int Group(int layer) const { return static_cast<int>(1u << layer); }
   [[nodiscard]] int Mask(int layer) const {
@@ -171,6 +177,8 @@ class Space {
   PairTable pairs_;
   StepEvents events_;
   int stepIndex_ = 0;
+  bool stepping_ = false;
+  std::vector<std::function<void()>> afterStep_;
 };
 
 }  // namespace hop::physics

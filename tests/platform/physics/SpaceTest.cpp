@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
+#include "platform/core/Log.h"
 #include "platform/physics/Space.h"
+#include "support/Assertions.h"
 
 namespace hop::physics {
 namespace {
@@ -696,6 +699,47 @@ TEST(BadInput, ShapesWithoutAPositiveSizeAreRefused) {
     EXPECT_FALSE(why.empty());
     EXPECT_EQ(s.AddCollider(bad, RigidTransform{}), nullptr);
   }
+}
+
+// A pre-substep hook runs inside Bullet's step: the world cannot take a new body there. The
+// call is refused (a programmer error, fatal in tests), and AfterStep adds it once the step is
+// over, in time for the next step.
+TEST(SpaceGuard, ABodyAskedForInsideASubstepIsRefusedAndAfterStepAddsIt) {
+  Space s(NoGravity());
+  Body(s, Sphere(0.5f), vec3(0));
+  SimBody* late = nullptr;
+  bool asked = false;
+  int bodiesSeenByLaterSubsteps = 0;
+  s.AddPreSubstep([&](btDynamicsWorld& world, float) {
+    bodiesSeenByLaterSubsteps = world.getNumCollisionObjects();
+    if (std::exchange(asked, true)) return;
+    s.AfterStep([&] { late = Body(s, Sphere(0.5f), vec3(5, 0, 0)); });
+  });
+  s.Step(kDt);
+  ASSERT_NE(late, nullptr) << "added when the step was over";
+  EXPECT_EQ(bodiesSeenByLaterSubsteps, 1) << "not during it";
+  s.Step(kDt);
+  EXPECT_EQ(bodiesSeenByLaterSubsteps, 2);
+  EXPECT_FALSE(s.stepping());
+
+  test::NonFatalAssertions logged;
+  LogCapture cap;
+  SimBody* refused = reinterpret_cast<SimBody*>(1);
+  const int hook = s.AddPreSubstep([&](btDynamicsWorld&, float) {
+    if (refused == reinterpret_cast<SimBody*>(1)) refused = Body(s, Sphere(0.5f), vec3(9, 0, 0));
+  });
+  s.Step(kDt);
+  s.RemovePreSubstep(hook);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_TRUE(cap.Contains("Space::AddBody inside a physics step")) << "names the call";
+  EXPECT_TRUE(cap.Contains("Space::AfterStep")) << "and the deferred form";
+}
+
+TEST(SpaceGuardDeathTest, RemovingABodyInsideASubstepStopsTheTest) {
+  Space s(NoGravity());
+  SimBody* b = Body(s, Sphere(0.5f), vec3(0));
+  s.AddPreSubstep([&](btDynamicsWorld&, float) { s.RemoveBody(b); });
+  EXPECT_DEATH(s.Step(kDt), "Space::RemoveBody inside a physics step.*Space::AfterStep");
 }
 
 }  // namespace
