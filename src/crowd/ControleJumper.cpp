@@ -15,6 +15,7 @@
 #include "platform/puppet/SplinePath.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/AnalyticsCentral.h"
 #include "state/GameManager.h"
 #include "state/InfoSave.h"
 #include "world/pools/PoolingCentral.h"
@@ -61,6 +62,7 @@ void ControleJumper::Start() {
   cameraControl = engine.FindObjectOfType<CameraControl>();
   efeitos = engine.FindObjectOfType<PoolingCentral>();
   infoSave = engine.FindObjectOfType<InfoSave>();
+  analyticsCentral = engine.FindObjectOfType<AnalyticsCentral>();
   som = gameObject().GetComponent<AudioSource>();
   if (cameraControl) {
     if (!cameraControl->guia) cameraControl->guia = guia;
@@ -156,6 +158,7 @@ void ControleJumper::IniciaJogo() {
   }
   if (guia)
     if (auto* walker = guia->GetComponent<SplineWalker>()) walker->SetEnabled(true);
+  if (analyticsCentral) analyticsCentral->EventoIniciaMapa(mapaAtual);
 }
 
 void ControleJumper::VenceLevel() {
@@ -201,6 +204,8 @@ void ControleJumper::CompletaParteFinal(int number) {
   estrelasFinal = estrelas;
   if (infoSave) infoSave->CompletaMapa(mapaAtual, estrelas);
   Log("<CTRL> CompletaParteFinal estrelas: {}", estrelas);
+  if (analyticsCentral)
+    analyticsCentral->EventoCompletaMapa(mapaAtual, quantosChegaram, secondsPlaying);
 }
 
 void ControleJumper::JoinedLeader() {

@@ -14,6 +14,7 @@
 
 namespace hop {
 
+class AnalyticsCentral;
 class AudioSource;
 class CameraControl;
 class InfoSave;
@@ -29,6 +30,7 @@ class ControleJumper : public Behaviour {
   Modo modo = Modo::menu;
   Ref<MenuJumper> menu;
   Ref<InfoSave> infoSave;
+  Ref<AnalyticsCentral> analyticsCentral;
   Ref<CameraControl> cameraControl;
   std::vector<Ref<UserControlThirdPerson>> players;
   Ref<PoolingCentral> efeitos;

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "crowd/ControleJumper.h"
 #include "platform/services/LocalAds.h"
+#include "services/AnalyticsCentral.h"
 #include "services/GoogleAds.h"
 #include "solo/Controle.h"
 #include "ServicosFixture.h"
@@ -80,6 +82,30 @@ TEST_F(ControleServicosTest, CompletingMapFourWithTwoFallsInSeventyFiveSecondsSe
   EXPECT_EQ(p["score"], 2.0);
   EXPECT_EQ(p["level"], "4");
   EXPECT_EQ(p["levelCompleted"], true);
+}
+
+class CorridaServicosTest : public ServicosFixture {};
+
+TEST_F(CorridaServicosTest, TheCrowdRunSendsStartMapAndFinishMapWithTheRunnersThatArrived) {
+  Motor();
+  engine_->CreateObject("Servicos").AddComponent<AnalyticsCentral>();
+  auto& controle = engine_->CreateObject("ControleJumper").AddComponent<ControleJumper>();
+  Frame();
+  controle.mapaAtual = 14;
+  LogCapture log;
+  controle.IniciaJogo();
+  controle.quantosChegaram = 9;
+  controle.secondsPlaying = 41;
+  controle.CompletaParteFinal(3);
+  EXPECT_TRUE(log.Contains("<ANALY> Evento: StartMap : 14"));
+  EXPECT_TRUE(log.Contains("<ANALY> Evento: FinishMap 14 Guys: 9 Seconds: 41"));
+  const auto eventos = Linhas("analytics.jsonl");
+  ASSERT_EQ(eventos.size(), 2u);
+  EXPECT_EQ(ordered::parse(eventos[1])["values"].dump(), R"({"Map":14,"Count":9,"Time":41})");
+  const auto pub = Linhas("publisher.jsonl");
+  ASSERT_EQ(pub.size(), 2u);
+  EXPECT_EQ(ordered::parse(pub[0])["level"], "14");
+  EXPECT_EQ(ordered::parse(pub[1])["score"], 9.0);
 }
 
 }  // namespace
