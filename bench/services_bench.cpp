@@ -7,6 +7,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
+#include "platform/services/HousePicture.h"
 #include "platform/services/LocalAds.h"
 #include "platform/services/Notifications.h"
 #include "platform/services/ServiceFolders.h"
@@ -66,6 +69,26 @@ void BM_RemindersDueCheck(benchmark::State& state) {
   for (auto _ : state) local->DeliverDue();
 }
 BENCHMARK(BM_RemindersDueCheck);
+
+// One house advert's picture (a character template drawn at 640 × 640) on a hidden window's GL;
+// run with SDL_VIDEODRIVER=offscreen where there is no display. Made once per advert when the
+// ad back ends start.
+void BM_HousePicture(benchmark::State& state) {
+  static hop::Window* janela =
+      hop::Window::Create({.size = {540, 960}, .vsync = false, .hidden = true}).release();
+  if (!janela) return state.SkipWithError("no GL window");
+  hop::SetLogLevel(hop::LogLevel::warning);
+  hop::Engine engine({.headless = false});
+  hop::RenderSystem* render = hop::RenderSystem::Get();
+  render->AttachWindow(*janela);
+  for (auto _ : state) {
+    const hop::Image picture = hop::ads::DrawTemplatePicture(
+        render->graphics(), "templates/characters/Pipoca.json", {640, 640}, glm::vec4(1));
+    benchmark::DoNotOptimize(picture.data());
+  }
+  render->DetachWindow();
+}
+BENCHMARK(BM_HousePicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
