@@ -28,8 +28,12 @@ void GoogleAds::Reflect(TypeBuilder<GoogleAds>& t) {
       .Method("ShowInterstitial", &GoogleAds::ShowInterstitial)
       .Method("RequestInterstitial", &GoogleAds::RequestInterstitial)
       .Method("RequestInter", &GoogleAds::RequestInter)
+      .Method("DestroyInterstitial", &GoogleAds::DestroyInterstitial)
+      .Method("RequestBanner", &GoogleAds::RequestBanner)
       .Method("ShowBanner", &GoogleAds::ShowBanner)
-      .Method("HideBanner", &GoogleAds::HideBanner);
+      .Method("HideBanner", &GoogleAds::HideBanner)
+      .Method("RequestRewardBasedVideo", &GoogleAds::RequestRewardBasedVideo)
+      .Method("ShowRewardBasedVideo", &GoogleAds::ShowRewardBasedVideo);
 }
 
 void GoogleAds::Awake() {

@@ -229,9 +229,12 @@ AdPanel& LocalAds::OpenPanel(AdKind kind, const HouseAdvert& advert,
       image.preserveAspect = true;
       image.raycastTarget = false;
     }
-    Write(Part(strip, "Texto", vec2(0), vec2(1), vec2(40, 0), vec2(-330, -16)),
-          advert.titulo + (advert.botao.empty() ? "" : "  \u2022  " + advert.botao), 46, kWhite,
-          true);
+    auto& linha = Write(Part(strip, "Texto", vec2(0), vec2(1), vec2(-10, 0), vec2(-380, -16)),
+                        advert.titulo + (advert.botao.empty() ? "" : "  \u2022  " + advert.botao),
+                        44, kWhite, true);
+    linha.bestFit = true;
+    linha.minSize = 24;
+    linha.wrap = false;
     AdBadge(strip, vec2(1, 0.5f), vec2(-20, 0)).GetComponent<ui::UIRect>()->pivot = vec2(1, 0.5f);
   }
 

@@ -199,7 +199,7 @@ void LocalNotifications::DeliverDue() {
 }
 
 void LocalNotifications::BeginFrame() {
-  if (Time::unscaledTime() < nextCheck_) return;
+  if (Time::unscaledTime() < nextCheck_ || !services::HasDataFolder()) return;
   nextCheck_ = Time::unscaledTime() + 1.0;
   if (!read_ && !std::filesystem::exists(File())) return (void)(read_ = true);
   DeliverDue();

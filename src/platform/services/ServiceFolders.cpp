@@ -14,6 +14,10 @@ void SetDataFolder(const std::filesystem::path& folder) {
   Folder() = folder;
 }
 
+bool HasDataFolder() {
+  return !Folder().empty();
+}
+
 std::filesystem::path DataFolder() {
   if (Folder().empty()) Folder() = hop::DataFolder();
   return Folder();

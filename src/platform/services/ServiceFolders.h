@@ -7,5 +7,8 @@ namespace hop::services {
 
 void SetDataFolder(const std::filesystem::path& folder);
 [[nodiscard]] std::filesystem::path DataFolder();
+// A folder was given (the app gives one at start-up): what runs on its own, such as the
+// reminders' check, waits for it rather than make the user's folder.
+[[nodiscard]] bool HasDataFolder();
 
 }  // namespace hop::services
