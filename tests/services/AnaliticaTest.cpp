@@ -1,8 +1,8 @@
 // Analytics: every event's JSON line with its values in order, its log line, the publisher's
 // calls, the order of the three within an event, and a file that cannot be written.
+#include <cctype>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "platform/core/Log.h"
 #include "platform/services/Analytics.h"
@@ -13,6 +13,16 @@ namespace hop {
 namespace {
 
 using ordered = nlohmann::ordered_json;
+
+// "YYYY-MM-DDTHH:MM:SS.mmmZ"
+bool Relogio(const std::string& t) {
+  const std::string forma = "dddd-dd-ddTdd:dd:dd.dddZ";
+  if (t.size() != forma.size()) return false;
+  for (size_t i = 0; i < t.size(); ++i)
+    if (forma[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(t[i])) : t[i] != forma[i])
+      return false;
+  return true;
+}
 
 class AnaliticaTest : public ServicosFixture {
  protected:
@@ -52,7 +62,6 @@ TEST_F(AnaliticaTest, EachEventWritesItsLineWithItsValuesInOrder) {
       {[](auto& a) { a.EventoAdsModelo(3, "Trovão"); }, "AdsPorModelo",
        R"({"Numero":3,"Nome":"Trovão"})", "<ANALY> Evento: AdsPorModelo 3", nullptr},
   };
-  const std::regex relogio(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
   size_t publicadas = 0;
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.evento);
@@ -64,7 +73,7 @@ TEST_F(AnaliticaTest, EachEventWritesItsLineWithItsValuesInOrder) {
     EXPECT_EQ(linha["event"], c.evento);
     EXPECT_EQ(linha["values"].dump(), ordered::parse(c.valores).dump());
     EXPECT_TRUE(linha["gameTime"].is_number());
-    EXPECT_TRUE(std::regex_match(linha["wallTime"].get<std::string>(), relogio));
+    EXPECT_TRUE(Relogio(linha["wallTime"].get<std::string>())) << linha["wallTime"];
     EXPECT_EQ(linha["session"], analytics::SessionId());
     EXPECT_TRUE(log.Contains(c.log)) << c.log;
 
