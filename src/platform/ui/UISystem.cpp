@@ -6,6 +6,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UIRect.h"
 
@@ -72,7 +73,17 @@ Selectable* UISystem::pressed() const {
   return pressed_.Get();
 }
 
+// Every picture a new scene's images show, hidden panels too, is made in its first frame, so
+// that a panel opening later does not paint its pictures mid-frame.
+void UISystem::MakePicturesOfNewScene() {
+  Engine& engine = Engine::Get();
+  if (engine.scenesLoaded() == picturesMadeFor_) return;
+  picturesMadeFor_ = engine.scenesLoaded();
+  for (Image* image : engine.FindObjectsOfType<Image>(true)) (void)image->texture();
+}
+
 void UISystem::BeginFrame() {
+  MakePicturesOfNewScene();
   const PointerState& pointer = Input::RawPointer();
   if (pointer.up) Release(pointer.position);
   if (pointer.down && pointer.held) Press(pointer.position);

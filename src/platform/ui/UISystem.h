@@ -46,8 +46,10 @@ class UISystem : public EngineSystem {
   void Press(glm::vec2 point);
   void Release(glm::vec2 point);
   void ClearPress();
+  void MakePicturesOfNewScene();
 
   Ref<Selectable> pressed_;
+  int picturesMadeFor_ = -1;  // the engine's scene count when the pictures were last made
 };
 
 }  // namespace hop::ui
