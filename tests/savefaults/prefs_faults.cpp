@@ -6,6 +6,8 @@
 //       kills the game with SIGKILL at random moments, restarts it and checks that every
 //       write it acknowledged is there, that "MAPAS" and "Estrelas" hold the old or a new
 //       value, never anything else, and that it starts; prints the figures
+//   prefs_faults GAME damage [CASES] [SEED]
+//       damages a store in one place, in many ways, and counts which keys come back right
 //   prefs_faults GAME soak [MINUTES]
 //       one long run that plays, dies, reloads and changes scenes; samples the memory in use
 //       (RSS) and the open files every 10 s
@@ -19,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +33,6 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -143,10 +146,12 @@ std::vector<std::pair<std::string, std::string>> PrefLines(const std::string& ou
   std::vector<std::pair<std::string, std::string>> found;
   std::istringstream in(output);
   std::string line;
-  static const std::regex kLine(R"(^([A-Za-z0-9_]+) = (.*)$)");
   while (std::getline(in, line)) {
-    std::smatch m;
-    if (std::regex_match(line, m, kLine)) found.emplace_back(m[1], m[2]);
+    const size_t eq = line.find(" = ");
+    if (eq == 0 || eq == std::string::npos) continue;
+    const bool word = std::all_of(line.begin(), line.begin() + static_cast<long>(eq),
+                                  [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+    if (word) found.emplace_back(line.substr(0, eq), line.substr(eq + 3));
   }
   return found;
 }
@@ -194,11 +199,23 @@ std::map<std::string, std::string> Verify(const fs::path& data, const std::vecto
 
 // The harness's values: "t<trial>w<write>" and "c<trial>", in the order they are written.
 long Order(const std::string& v) {
-  static const std::regex kValue(R"(^t(\d+)w(\d+)$|^c(\d+)$)");
-  std::smatch m;
-  if (!std::regex_match(v, m, kValue)) return -1;
-  if (m[3].matched) return std::stol(m[3]) * 100 + 99;
-  return std::stol(m[1]) * 100 + std::stol(m[2]);
+  auto number = [&](size_t from, size_t to) -> long {
+    if (from >= to || to > v.size()) return -1;
+    long n = 0;
+    for (size_t i = from; i < to; ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(v[i]))) return -1;
+      n = n * 10 + (v[i] - '0');
+    }
+    return n;
+  };
+  if (v.starts_with("c")) {
+    const long t = number(1, v.size());
+    return t < 0 ? -1 : t * 100 + 99;
+  }
+  const size_t w = v.find('w');
+  if (!v.starts_with("t") || w == std::string::npos) return -1;
+  const long t = number(1, w), n = number(w + 1, v.size());
+  return t < 0 || n < 0 ? -1 : t * 100 + n;
 }
 
 int Acks(const std::string& output) {
@@ -567,10 +584,12 @@ int Soak(double minutes, const std::string& extra) {
       "call Menus.BotaoContinuar\nwait 0.3\ncall Menus.BotaoMudarPersonagem\nframes 10\n"
       "tap left\nwait 0.4\ntap left\nwait 6\ncall Menus.BotaoReiniciar\nwait 1\n"
       "scene 0\nwait 1\nscene 2\nwait 2\nscene 3\n"
-      "wait 2\n" + extra + "pref set Modelo 1\nscene 1\n";  // the timed run is Bolota's
+      "wait 20\n" + extra + "pref set Modelo 1\nscene 1\n";  // the timed run is Bolota's
+  // As many rounds as a script may hold (a round takes a second or more): the run is stopped
+  // when the time is up.
   std::string script;
-  const int rounds = 2000;
-  for (int r = 0; r < rounds; ++r) script += round;
+  const size_t rounds = ((1u << 20) - 100) / round.size();
+  for (size_t r = 0; r < rounds; ++r) script += round;
   script += "quit\n";
   const fs::path file = work.path / "soak.script";
   WriteBytes(file, script);
@@ -604,9 +623,84 @@ int Soak(double minutes, const std::string& extra) {
 
 }  // namespace
 
+// ---- damage ----
+
+// The store itself, without the game: a store with the game's keys is damaged in one place
+// (a flipped bit, a run of garbage, a page of zeros) and opened; every key must read its
+// value, or its value of the last good copy, and never anything else.
+int Damage(int cases, unsigned seed) {
+  std::mt19937 rng(seed);
+  const std::vector<std::pair<std::string, std::string>> strings{
+      {"MAPAS", "975310000000000000000"}, {"MODELOS", "110100"}, {"install", "-8585128493722415104"}};
+  const std::vector<std::pair<std::string, int>> ints{
+      {"Estrelas", 417}, {"Modelo", 3}, {"MAIORMAPA", 5}, {"UltimoMapa", 4}, {"VIBRAR", 0},
+      {"PR0", 1}, {"PR1", 1}, {"Notifica1", 1}, {"ShootNum", 12}};
+  const char* kinds[] = {"a flipped bit", "16 bytes of garbage", "a page of zeros"};
+  int failed = 0;
+  for (bool withCopy : {true, false}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      int allBack = 0, fromCopy = 0, missing = 0, wrong = 0, movedAside = 0;
+      for (int c = 0; c < cases; ++c) {
+        Folder folder;
+        const fs::path data = folder.path / "data";
+        {
+          hop::PrefStore store = hop::PrefStore::Open(data);
+          for (int k = 0; k < 40; ++k) store.SetString("filler" + std::to_string(k), std::string(90, 'x'));
+          for (auto& [k, v] : strings) store.SetString(k, v);
+          for (auto& [k, v] : ints) store.SetInt(k, v);
+        }
+        if (!withCopy) fs::remove(data / "prefs.sqlite.backup");
+        std::string bytes;
+        {
+          std::ifstream in(data / "prefs.sqlite", std::ios::binary);
+          bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const size_t at = std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(rng);
+        if (kind == 0) {
+          bytes[at] = static_cast<char>(bytes[at] ^ (1 << (rng() % 8)));
+        } else if (kind == 1) {
+          for (size_t i = at; i < at + 16 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(rng());
+        } else {
+          const size_t page = at / 4096 * 4096;
+          std::fill(bytes.begin() + page, bytes.begin() + std::min(bytes.size(), page + 4096), '\0');
+        }
+        WriteBytes(data / "prefs.sqlite", bytes);
+
+        hop::PrefStore store = hop::PrefStore::Open(data);
+        bool all = true;
+        for (auto& [k, v] : strings) {
+          const std::string got = store.GetString(k, "<none>");
+          all &= got == v;
+          missing += got == "<none>";
+          wrong += got != v && got != "<none>";
+        }
+        for (auto& [k, v] : ints) {
+          const bool has = store.HasKey(k);
+          const int got = store.GetInt(k, -1);
+          all &= got == v;
+          missing += !has;
+          wrong += has && got != v;
+        }
+        allBack += all;
+        for (const auto& e : fs::directory_iterator(data))
+          movedAside += e.path().filename().string().starts_with("prefs.sqlite.corrupt-");
+        (void)fromCopy;
+      }
+      std::cout << "damage: " << kinds[kind] << (withCopy ? ", with" : ", without")
+                << " the last good copy: " << cases << " cases, every key right in " << allBack
+                << ", keys missing " << missing << ", keys with a wrong value " << wrong
+                << ", stores moved aside " << movedAside << "\n";
+      failed += wrong;
+      if (withCopy) failed += cases - allBack;
+    }
+  }
+  return failed == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: prefs_faults GAME cases | kill [TRIALS] [SEED] | soak [MINUTES] [EXTRA]\n";
+    std::cerr << "usage: prefs_faults GAME cases | kill [TRIALS] [SEED] | damage [CASES] [SEED] | "
+                 "soak [MINUTES] [EXTRA]\n";
     return 2;
   }
   gGame = argv[1];
@@ -620,6 +714,11 @@ int main(int argc, char** argv) {
     const unsigned seed = argc > 4 ? static_cast<unsigned>(std::stoul(argv[4])) : std::random_device{}();
     std::cout << "kill: seed " << seed << "\n";
     return Kill(trials, seed);
+  }
+  if (mode == "damage") {
+    const int cases = argc > 3 ? std::stoi(argv[3]) : 100;
+    const unsigned seed = argc > 4 ? static_cast<unsigned>(std::stoul(argv[4])) : 1;
+    return Damage(cases, seed);
   }
   if (mode == "soak") {
     std::string extra;
