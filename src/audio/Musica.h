@@ -11,12 +11,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
+#include "platform/ui/ClickSound.h"
 
 namespace hop {
 
 class AudioSource;
 
-class Musica : public Behaviour {
+class Musica : public Behaviour, public ui::ClickSound {
  public:
   Ref<AudioSource> som;               // music channel: the source on this object (taken at start)
   Ref<AudioSource> somFx;             // effects channel for the click
@@ -31,8 +32,8 @@ class Musica : public Behaviour {
   void Start() override;
   void Update() override;
 
-  // A random click on the effects channel.
-  void SomClick();
+  // A random click on the effects channel (the menus' click sound).
+  void SomClick() override;
   // Stops the music and starts the next track after kEsperaTroca.
   void ProximaMusica();
   void PararMusica();

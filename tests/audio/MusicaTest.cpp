@@ -3,6 +3,7 @@
 #include "audio/Musica.h"
 #include "audio/SomPassos.h"
 #include "audio/SomRandomEfeito.h"
+#include "menus/Menus.h"
 #include "menus/MenusFixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioListener.h"
@@ -77,6 +78,18 @@ TEST_F(MusicaTest, TwoLoadsWithinASecondAdvanceTwiceAndMutedItStillPlays) {
   EXPECT_EQ(m.som->clip, m.musicas[2]);
   EXPECT_TRUE(m.som->isPlaying()) << "at master volume 0 the track plays, silently";
   m.SomClick();
+  EXPECT_TRUE(m.somFx->isPlaying());
+}
+
+// The in-run menus reach the surviving player as their click sound, typed, on a shipped map.
+TEST_F(MusicaTest, TheMenusOfAShippedMapClickThroughThePlayer) {
+  Carrega(1);
+  Menus* menus = engine_->FindObjectOfType<Menus>();
+  ASSERT_NE(menus, nullptr);
+  Musica& m = Player();
+  ASSERT_TRUE(m.somFx);
+  EXPECT_FALSE(m.somFx->isPlaying());
+  menus->SomClick();
   EXPECT_TRUE(m.somFx->isPlaying());
 }
 
