@@ -23,6 +23,7 @@
 #include "platform/ui/UIRect.h"
 #include "text/TextManager.h"
 #include "text/TextSetLanguage.h"
+#include "support/TempAssets.h"
 
 namespace hop {
 
@@ -56,14 +57,7 @@ namespace {
 class MenusTest : public testing::Test {
  protected:
   void SetUp() override {
-    raizAnterior_ = Assets::Root();
-    const auto* teste = testing::UnitTest::GetInstance()->current_test_info();
-    raiz_ = std::filesystem::path(testing::TempDir()) /
-            ("menus-" + std::string(teste->test_suite_name()) + "-" + teste->name());
-    std::filesystem::remove_all(raiz_);
-    std::filesystem::create_directories(raiz_ / "settings");
-    Assets::SetRoot(raiz_.string());
-    Assets::ClearCache();
+    assets_ = std::make_unique<test::TempAssets>();
     Input::Reset();
     Input::SetScreenSize(540, 960);
     AudioListener::SetVolume(1);
@@ -73,14 +67,11 @@ class MenusTest : public testing::Test {
   void TearDown() override {
     engine_.reset();
     AudioListener::SetVolume(1);
-    Assets::ClearCache();
-    Assets::SetRoot(raizAnterior_);
-    std::filesystem::remove_all(raiz_);
+    assets_.reset();
   }
 
   void Escreve(const std::string& caminho, const std::string& texto) {
-    std::filesystem::create_directories((raiz_ / caminho).parent_path());
-    std::ofstream(raiz_ / caminho) << texto;
+    assets_->Write(caminho, texto);
   }
 
   // A Menus with its eight icons and its sound button, and, when asked, a controller and a
@@ -117,8 +108,7 @@ class MenusTest : public testing::Test {
   static constexpr const char* kIcones[] = {"escolheDireita", "escolheEsquerda", "escolheParar",
                                             "imagemCaindo",   "imagemLevantar",  "imagemBatida",
                                             "imagemMorto",    "imagemVence"};
-  std::filesystem::path raiz_;
-  std::string raizAnterior_;
+  std::unique_ptr<test::TempAssets> assets_;
   std::unique_ptr<Engine> engine_;
 };
 

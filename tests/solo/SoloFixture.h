@@ -11,21 +11,17 @@
 #include "platform/prefs/PrefStore.h"
 #include "solo/Controle.h"
 #include "state/Mapas.h"
+#include "support/TempAssets.h"
 
 namespace hop::test {
 
 struct SoloFixture : ::testing::Test {
-  std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("hop-solo-" + std::to_string(::getpid()) + "-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  TempAssets assets;
+  std::filesystem::path root = assets.path();
   std::unique_ptr<Engine> engine;
 
   void SetUp() override {
-    namespace fs = std::filesystem;
-    const fs::path real = fs::path(HOP_SOURCE_DIR) / "assets";
-    fs::create_directories(root / "scenes");
-    fs::copy(real / "catalogues", root / "catalogues", fs::copy_options::recursive);
-    fs::copy(real / "Languages", root / "Languages", fs::copy_options::recursive);
+    assets.CopyShipped({"catalogues", "Languages"});
     Write(
         "scenes/build.json",
         R"({"scenes": ["scenes/s0.json", "scenes/m1.json", "scenes/m2.json", "scenes/m3.json"]})");
@@ -34,7 +30,6 @@ struct SoloFixture : ::testing::Test {
       Write(
           "scenes/m" + std::to_string(i) + ".json",
           R"({"objects": [{"name": "Controle", "components": [{"type": "Controle"}, {"type": "InfoSave"}]}]})");
-    Assets::SetRoot(root.string());
     PlayerPrefs::OpenInMemory();
     engine = std::make_unique<Engine>();
     ASSERT_TRUE(engine->LoadBuild());
@@ -42,12 +37,8 @@ struct SoloFixture : ::testing::Test {
   void TearDown() override {
     engine.reset();
     PlayerPrefs::Close();
-    Assets::ResetRoot();
-    std::filesystem::remove_all(root);
   }
-  void Write(const std::string& path, const std::string& text) const {
-    std::ofstream(root / path) << text;
-  }
+  void Write(const std::string& path, const std::string& text) const { assets.Write(path, text); }
 
   // Loads map `n` and runs its first frame (the controller starts).
   Controle& Mapa(int n) {

@@ -10,19 +10,15 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/prefs/PrefStore.h"
+#include "support/TempAssets.h"
 
 namespace hop {
 
 class CenaFixture : public testing::Test {
  protected:
   void SetUp() override {
-    raizAnterior_ = Assets::Root();
-    const auto* teste = testing::UnitTest::GetInstance()->current_test_info();
-    raiz_ = std::filesystem::path(testing::TempDir()) /
-            (std::string(teste->test_suite_name()) + "-" + teste->name());
-    std::filesystem::remove_all(raiz_);
-    std::filesystem::create_directories(raiz_);
-    Assets::SetRoot(raiz_.string());
+    assets_ = std::make_unique<test::TempAssets>();
+    raiz_ = assets_->path();
     PlayerPrefs::OpenInMemory();
     engine_ = std::make_unique<Engine>();
   }
@@ -30,19 +26,17 @@ class CenaFixture : public testing::Test {
   void TearDown() override {
     engine_.reset();
     PlayerPrefs::Close();
-    Assets::SetRoot(raizAnterior_);
-    std::filesystem::remove_all(raiz_);
+    assets_.reset();
   }
 
   void Escrever(const std::string& caminho, const std::string& conteudo) {
-    std::filesystem::create_directories((raiz_ / caminho).parent_path());
-    std::ofstream(raiz_ / caminho, std::ios::binary) << conteudo;
+    assets_->Write(caminho, conteudo);
   }
 
   void Frame() { engine_->Frame(1.0f / 60); }
 
+  std::unique_ptr<test::TempAssets> assets_;
   std::filesystem::path raiz_;
-  std::string raizAnterior_;
   std::unique_ptr<Engine> engine_;
 };
 

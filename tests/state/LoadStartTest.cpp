@@ -12,7 +12,7 @@ class LoadStartTest : public CenaFixture {
   // The shipped start scene and catalogues, with a build of two placeholder maps.
   void SetUp() override {
     CenaFixture::SetUp();
-    const std::filesystem::path origem = std::filesystem::path(raizAnterior_);
+    const std::filesystem::path origem = std::filesystem::path(HOP_SOURCE_DIR) / "assets";
     std::filesystem::create_directories(raiz_ / "scenes");
     std::filesystem::copy_file(origem / "scenes/start.json", raiz_ / "scenes/start.json");
     std::filesystem::copy(origem / "Languages", raiz_ / "Languages");

@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "text/TextManager.h"
 #include "text/TextSetLanguage.h"
+#include "support/TempAssets.h"
 
 namespace hop {
 namespace {
@@ -23,11 +24,7 @@ namespace fs = std::filesystem;
 class TextManagerFixture : public testing::Test {
  protected:
   void SetUp() override {
-    raizAnterior_ = Assets::Root();
-    raiz_ = fs::path(testing::TempDir()) /
-            ("textmanager-" +
-             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(raiz_);
+    assets_ = std::make_unique<test::TempAssets>();
     Escrever("Languages/text_US.po", "msgid \"ola\"\nmsgstr \"Hello\"\n");
     Escrever("Languages/text_ES.po",
              "msgid \"ola\"\nmsgstr \"Hola\"\n\nmsgid \"duas\"\nmsgstr \"uma*outra\"\n");
@@ -37,7 +34,6 @@ class TextManagerFixture : public testing::Test {
     Escrever("scenes/a.json", cena);
     Escrever("scenes/b.json", cena);
     Escrever("scenes/build.json", R"({"scenes": ["scenes/a.json", "scenes/b.json"]})");
-    Assets::SetRoot(raiz_.string());
 
     TextManager::Reset();  // a fresh launch
     Application::SetSystemLanguage(SystemLanguage::English);
@@ -49,13 +45,11 @@ class TextManagerFixture : public testing::Test {
     engine_.reset();
     TextManager::Reset();
     Application::SetSystemLanguage(SystemLanguage::English);
-    Assets::SetRoot(raizAnterior_);
-    fs::remove_all(raiz_);
+    assets_.reset();
   }
 
   void Escrever(const std::string& caminho, const std::string& conteudo) {
-    fs::create_directories((raiz_ / caminho).parent_path());
-    std::ofstream(raiz_ / caminho, std::ios::binary) << conteudo;
+    assets_->Write(caminho, conteudo);
   }
 
   void CarregarCena(int indice) {
@@ -68,8 +62,7 @@ class TextManagerFixture : public testing::Test {
     return static_cast<int>(engine_->FindObjectsOfType<TextManager>().size());
   }
 
-  fs::path raiz_;
-  std::string raizAnterior_;
+  std::unique_ptr<test::TempAssets> assets_;
   std::unique_ptr<Engine> engine_;
 };
 

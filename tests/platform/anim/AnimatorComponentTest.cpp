@@ -9,6 +9,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "support/TempAssets.h"
 
 namespace hop::test {
 
@@ -48,12 +49,6 @@ namespace {
 class AnimatorComponentTest : public testing::Test {
  protected:
   void SetUp() override {
-    previousRoot_ = Assets::Root();
-    root_ = std::filesystem::temp_directory_path() /
-            ("hop-anim-" + std::to_string(::getpid()) + "-" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(root_ / "anim");
-    Assets::SetRoot(root_.string());
     ClearAnimationCache();
     HookLog().clear();
     nlohmann::json walk = HoldClip("Walk", 1.0f, true, 30.0f, 2.0f);
@@ -72,21 +67,16 @@ class AnimatorComponentTest : public testing::Test {
         {"name": "Reported", "clip": "anim/Walk.json", "applyRootMotion": false}]})");
   }
   void TearDown() override {
-    Assets::SetRoot(previousRoot_);
     ClearAnimationCache();
-    std::filesystem::remove_all(root_);
   }
-  void Write(const std::string& path, const std::string& text) {
-    std::ofstream(root_ / path) << text;
-  }
+  void Write(const std::string& path, const std::string& text) { assets_.Write(path, text); }
   Animator& AddAnimator(GameObject& o) {
     Animator& a = o.AddComponent<Animator>();
     EXPECT_TRUE(a.SetController("anim/Test.json"));
     return a;
   }
 
-  std::filesystem::path root_;
-  std::string previousRoot_;
+  test::TempAssets assets_;
 };
 
 using Lines = std::vector<std::string>;

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneLoader.h"
+#include "support/TempAssets.h"
 
 namespace hop::test {
 
@@ -70,24 +71,7 @@ HOP_COMPONENT(Plataforma)
 namespace {
 
 // A throwaway assets/ folder for one test.
-struct AssetsDir {
-  std::filesystem::path root;
-  AssetsDir() {
-    root = std::filesystem::temp_directory_path() /
-           ("hop-assets-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(root / "scenes");
-    std::filesystem::create_directories(root / "templates");
-    Assets::SetRoot(root.string());
-  }
-  ~AssetsDir() {
-    std::filesystem::remove_all(root);
-    Assets::ResetRoot();
-  }
-  void Write(const std::string& path, const std::string& text) const {
-    std::ofstream(root / path) << text;
-  }
-};
+using AssetsDir = TempAssets;
 
 constexpr const char* kScene = R"({"objects": [
   {"name": "A", "tag": "Movel", "layer": 9, "position": [1, 2, 3], "rotation": [0, 90, 0],

@@ -12,6 +12,7 @@
 #include "world/pools/PoolDesliga.h"
 #include "world/pools/PoolObjs.h"
 #include "world/pools/PoolingCentral.h"
+#include "support/TempAssets.h"
 
 namespace hop {
 namespace {
@@ -20,29 +21,20 @@ namespace {
 class PoolsTest : public testing::Test {
  protected:
   void SetUp() override {
-    raizAnterior_ = Assets::Root();
-    const auto* teste = testing::UnitTest::GetInstance()->current_test_info();
-    raiz_ = std::filesystem::path(testing::TempDir()) /
-            ("pools-" + std::string(teste->test_suite_name()) + "-" + teste->name());
-    std::filesystem::remove_all(raiz_);
-    std::filesystem::create_directories(raiz_ / "templates");
-    Assets::SetRoot(raiz_.string());
-    Assets::ClearCache();
+    assets_ = std::make_unique<test::TempAssets>();
     engine_ = std::make_unique<Engine>();
   }
   void TearDown() override {
     engine_.reset();
-    Assets::ClearCache();
-    Assets::SetRoot(raizAnterior_);
-    std::filesystem::remove_all(raiz_);
+    assets_.reset();
   }
 
   // An effect template: a PoolDesliga with the given fields, plus extra components.
   void Modelo(const std::string& desliga, const std::string& extra = "",
               const std::string& escala = "[1, 1, 1]") {
-    std::ofstream(raiz_ / "templates/efeito.json")
-        << R"({"name": "Efeito", "scale": )" << escala
-        << R"(, "components": [{"type": "PoolDesliga")" << desliga << "}" << extra << "]}";
+    assets_->Write("templates/efeito.json", R"({"name": "Efeito", "scale": )" + escala +
+                                                R"(, "components": [{"type": "PoolDesliga")" +
+                                                desliga + "}" + extra + "]}");
   }
 
   PoolObjs& Pool(int quantos, GameObject* parent = nullptr) {
@@ -62,8 +54,7 @@ class PoolsTest : public testing::Test {
   }
 
   static constexpr float kFrame = 1.0f / 60;
-  std::filesystem::path raiz_;
-  std::string raizAnterior_;
+  std::unique_ptr<test::TempAssets> assets_;
   std::unique_ptr<Engine> engine_;
 };
 
