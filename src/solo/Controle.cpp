@@ -141,6 +141,24 @@ void Controle::SetFloat(const char* name, float v) {
 bool Controle::Idle() const {
   return animator && animator->GetBool("Idle");
 }
+bool Controle::ForaDoMapa() const {
+  // The map's extent is the camera's box; below the pits' floor, or thrown far past the sides
+  // or the top, a body is lost whatever way it went there (through a death zone it missed, a
+  // throw). Without a box, a wide default.
+  vec3 lo(-1000, -100, -1000), hi(1000, 1000, 1000);
+  if (cameraControl && cameraControl->CameraMinimo && cameraControl->CameraMaximo) {
+    const vec3 a = cameraControl->CameraMinimo->transform().position();
+    const vec3 b = cameraControl->CameraMaximo->transform().position();
+    lo = glm::min(a, b) - vec3(30, 12, 0);
+    hi = glm::max(a, b) + vec3(30, 40, 0);
+  }
+  // Deeper than the middle of the lowest deadly volume (the bottom of the pits) is past it.
+  lo.y = glm::max(lo.y, fundoMortal);
+  for (const vec3 p : {PosicaoPelvis(), PosicaoCorpo()})
+    if (!(p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y)) return true;
+  return false;
+}
+
 bool Controle::CorpoEmPe() const {
   // The animation may be back to idle while the ragdoll still lies or gets up.
   return !(balanceBehaviour && balanceBehaviour->lostBalance()) &&
@@ -206,6 +224,12 @@ void Controle::Start() {
     if (!fadeOut) fadeOut = menus->fadeOut;
   }
   MostraFade();
+
+  fundoMortal = -1e9f;
+  float maisBaixo = 1e9f;
+  for (GameObject* m : engine.FindGameObjectsWithTag("Mortal"))
+    maisBaixo = glm::min(maisBaixo, m->transform().position().y);
+  if (maisBaixo < 1e9f) fundoMortal = maisBaixo;
 
   saidaObj = engine.FindWithTag("Saida");
   if (saidaObj)
@@ -297,6 +321,11 @@ void Controle::Update() {
   TeclasDesenvolvimento();
   if (timerTouchAtual > 0) timerTouchAtual -= Time::deltaTime();
   if (debug3) debug3->SetText(EstadoNome(estado));
+  if (modoJogo == ModoJogo::jumper && ForaDoMapa()) {
+    const vec3 p = PosicaoPelvis();
+    Log("<<JUMPER>> fora do mapa: ({}, {}) - morre", p.x, p.y);
+    ReiniciaMapa();
+  }
   if (modoJogo == ModoJogo::jumper) {
     ControleJumperUpdate();
     AvancaRelogio(Time::deltaTime());

@@ -86,6 +86,7 @@ class Controle : public Behaviour, public ControleMenus, public CharacterBodyOwn
   // Stars the rating earned that the summary has not counted in yet: whatever leaves the
   // summary early (a scene change, a new character) credits them at once.
   int estrelasPendentes = 0;
+  float fundoMortal = -1e9f;  // height of the lowest deadly volume's middle, found at start
   int tutorialAtivo = 0;
   int tutorialClicks = 0;
 
@@ -100,8 +101,14 @@ class Controle : public Behaviour, public ControleMenus, public CharacterBodyOwn
   float timerTouch = 0.1f;
   float timerTouchAtual = 0;
   float tempoGuardaToque = 1.0f;  // s a tap waits for a body that cannot act on it yet
-  float toqueGuardado = 0;        // s the waiting tap has left; 0 for none
-  vec2 posicaoToque{0};           // where the waiting tap was
+  float toqueGuardado = 0;        // s the oldest waiting tap has left; 0 for none
+  // Taps waiting for the body, oldest first (a few: tapped twice while getting up, it turns,
+  // then runs).
+  struct ToqueEsperando {
+    float resta = 0;  // s
+    vec2 onde{0};
+  };
+  std::vector<ToqueEsperando> toquesEsperando;
   float velocidadeQueda = 0;
   float distanciaCorpo = 0;
   Ref<GameObject> chaoObj;
@@ -121,6 +128,7 @@ class Controle : public Behaviour, public ControleMenus, public CharacterBodyOwn
   float quedaDistancia = 0;
   vec3 quedaNormal{0};
   bool degrauFrente = false;
+  float topoDegrau = 0;  // height of the top of the step last seen ahead
   bool subidaFrente = false;
   bool aprontando = false;
   float tempoAnimacaoAtual = 0;
@@ -286,6 +294,8 @@ class Controle : public Behaviour, public ControleMenus, public CharacterBodyOwn
   void MoveCorpo(vec3 destino);
   [[nodiscard]] std::string Texto(const std::string& id) const;
   [[nodiscard]] bool Idle() const;
+  // The pelvis or the character body has left the map's extent.
+  [[nodiscard]] bool ForaDoMapa() const;
   // The ragdoll stands: neither lying, getting up nor falling.
   [[nodiscard]] bool CorpoEmPe() const;
   // A state the body leaves by itself for one that takes a tap.

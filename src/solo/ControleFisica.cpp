@@ -58,11 +58,21 @@ void Controle::FixedUpdate() {
 
   // 3. step lift, with the step's root motion of the frames since the last step
   if (estado == Estado::degrau) {
+    // The lift takes the body up to the step's top by the time the animation is 0.6 through
+    // (0.01 m a step at least), and the climb carries it 0.8 m on, over the edge: the clip's
+    // own root motion is too short for the steps the maps hold.
     if (tempoAnimacaoAtual < 0.6f) {
-      desloca.y += 0.01f;
+      const float falta = topoDegrau + 0.03f - corpo->position().y;
+      const float passos = glm::max((0.6f - tempoAnimacaoAtual) * 1.1f / dt, 1.0f);
+      desloca.y += glm::max(0.01f, falta / passos);
       Log(" _/- DEGRAU VELO Extra anima: {}", tempoAnimacaoAtual);
     }
-    desloca += movimentoDegrau;
+    vec3 frente = movimentoDegrau;
+    frente.y = 0;
+    const float minimo = 0.8f / 1.1f * dt;  // m a step over the clip
+    if (tempoAnimacaoAtual > 0.2f && glm::length(frente) < minimo)
+      frente = corpo->transform().forward() * minimo;
+    desloca += vec3(frente.x, movimentoDegrau.y, frente.z);
     // The lift carries the body up the step: what gravity gave it meanwhile is no fall.
     const vec3 v = corpo->velocity();
     if (v.y < 0) corpo->SetVelocity(vec3(v.x, 0, v.z));

@@ -129,10 +129,12 @@ void Controle::ControleJumperUpdate() {
         if (!raio(ponto + vec3(0, 1, 0), kBaixo, kSemLimite, degrau)) {
           percebeQueda = false;
         } else if (degrau.distance < 1.2f) {
-          if (degrau.normal.x != 0)
+          if (degrau.normal.x != 0) {
             subidaFrente = true;
-          else
+          } else {
             degrauFrente = true;
+            topoDegrau = ponto.y + 1 - degrau.distance;
+          }
           percebeQueda = false;
         }
       }
@@ -257,20 +259,24 @@ void Controle::ControleJumperUpdate() {
 
   // 14. tap. A tap the body cannot act on yet (turning, landing, getting up, climbing, still
   // swaying) waits a moment for it instead of being lost; its marker shows at once.
+  for (ToqueEsperando& t : toquesEsperando) t.resta -= dt;
+  std::erase_if(toquesEsperando, [this](const ToqueEsperando& t) {
+    if (t.resta > 0) return false;
+    Log("<<JUMPER>> toque esperou demais: {}", EstadoNome(estado));
+    return true;
+  });
   if (Input::GetMouseButtonDown(0) && timerTouchAtual <= 0) {
     timerTouchAtual = timerTouch;
-    toqueGuardado = tempoGuardaToque;
-    posicaoToque = Input::mousePosition();
-    if (menus) menus->MostraClick(posicaoToque);
-  } else if (toqueGuardado > 0) {
-    toqueGuardado -= dt;
-    if (toqueGuardado <= 0) Log("<<JUMPER>> toque esperou demais: {}", EstadoNome(estado));
+    const vec2 onde = Input::mousePosition();
+    if (toquesEsperando.size() >= 3) toquesEsperando.erase(toquesEsperando.begin());
+    toquesEsperando.push_back({tempoGuardaToque, onde});
+    if (menus) menus->MostraClick(onde);
   }
-  // Ready, the run-up starts from a body that has stopped swaying (a lift carries it along).
   const bool assentado =
       estado != Estado::pronto || plataforma || glm::length(VelocidadePelvis()) < 0.8f;
-  if (proximo == Proximo::passo14 && toqueGuardado > 0 && assentado) {
-    toqueGuardado = 0;
+  if (proximo == Proximo::passo14 && !toquesEsperando.empty() && assentado) {
+    const vec2 posicaoToque = toquesEsperando.front().onde;
+    toquesEsperando.erase(toquesEsperando.begin());
     switch (estado) {
       case Estado::pulando:
         if (tempoAnimacaoAtual <= 0.2f) CancelaPulo();
@@ -288,9 +294,10 @@ void Controle::ControleJumperUpdate() {
         break;
     }
     if (tutorialAtivo == 1 && ++tutorialClicks >= 2) DesativaTutorial();
-  } else if (toqueGuardado > 0 && !PodeEsperarToque()) {
-    toqueGuardado = 0;  // dead, hanging or at the exit: the tap is not for the body
+  } else if (!PodeEsperarToque()) {
+    toquesEsperando.clear();  // dead, hanging or at the exit: the taps are not for the body
   }
+  toqueGuardado = toquesEsperando.empty() ? 0 : toquesEsperando.front().resta;
 
   // 15. ready-time checkpoint
   if (estado == Estado::pronto && !plataforma) {
