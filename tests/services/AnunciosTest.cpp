@@ -265,5 +265,38 @@ TEST_F(AnunciosTest, TheDevelopmentPanelAnswersOnlyWithDev) {
   EXPECT_EQ(Painel(), nullptr);
 }
 
+TEST(AjustesAnuncios, ABadFileIsRefusedWithTheKeyAndTheReason) {
+  struct Caso {
+    const char* json;
+    const char* motivo;
+  };
+  const Caso casos[] = {
+      {R"({"inter_idd": "x"})", "inter_idd: unknown key"},
+      {R"({"loadSeconds": -1})", "loadSeconds: expected a number of seconds, 0 or more"},
+      {R"({"networkFill": {"failOnLoad": 0}})", "networkFill: expected"},
+      {R"({"videoFill": "sometimes"})", "videoFill: expected"},
+      {R"({"houseAdverts": [{"titulo": "a"}, {"cor": [1, 0, 0]}]})",
+       "houseAdverts[1].cor: expected [r, g, b, a]"},
+      {R"({"houseAdverts": [{"modelo": "../../segredo.json"}]})",
+       "houseAdverts[0].modelo: expected a path under assets/"},
+      {R"({"engineAdsSupported": 1})", "engineAdsSupported: expected true or false"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.json);
+    std::string motivo;
+    EXPECT_FALSE(ads::AdSettings::FromJson(json::parse(c.json), motivo));
+    EXPECT_EQ(motivo.rfind(c.motivo, 0), 0u) << motivo;
+  }
+  std::string motivo;
+  const auto s = ads::AdSettings::FromJson(
+      json::parse(R"({"networkFill": {"failOnLoad": 3}, "rewardedSeconds": 20})"), motivo);
+  ASSERT_TRUE(s) << motivo;
+  EXPECT_EQ(s->rewardedSeconds, 20.0f);
+  EXPECT_EQ(s->interstitialCloseAfter, 5.0f);
+  EXPECT_TRUE(s->networkFill.Fills(2));
+  EXPECT_FALSE(s->networkFill.Fills(3));
+  EXPECT_TRUE(s->networkFill.Fills(4));
+}
+
 }  // namespace
 }  // namespace hop

@@ -1,6 +1,7 @@
 // Reminders: scheduled once at +24 h and +48 h, in the language loaded at the first start, and
 // delivered once each when due, while the game runs or at its next start.
 #include <filesystem>
+#include <fstream>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -115,6 +116,19 @@ TEST_F(LembretesTest, WithoutTheTextInTheCatalogueTheReminderSaysItsId) {
   Iniciar();  // no language loaded
   ASSERT_EQ(Agendados().size(), 2u);
   EXPECT_EQ(Agendados()[0].notification.text, "notifica1");
+}
+
+TEST_F(LembretesTest, ABrokenRemindersFileIsLoggedAndTheGameStartsWithNone) {
+  std::ofstream(pasta_ / "dados" / "notifications.json") << "{\"channels\": [";
+  LogCapture log;
+  Iniciar();
+  EXPECT_TRUE(log.Contains("notifications.json cannot be read"));
+  // The first start still schedules its two, and the file is whole again.
+  ASSERT_EQ(Agendados().size(), 2u);
+  engine_.reset();
+  Motor();
+  Frame();
+  EXPECT_EQ(LocalNotifications::Get()->scheduled().size(), 2u);
 }
 
 }  // namespace
