@@ -257,14 +257,17 @@ void LocalAds::DestroyPanel(AdPanel* panel) {
 }
 
 TextureRef LocalAds::Picture(const HouseAdvert& advert) {
-  if (advert.modelo.empty()) return nullptr;
-  if (auto it = pictures_.find(advert.modelo); it != pictures_.end()) return it->second;
+  const std::string& file = advert.modelo.empty() ? advert.cena : advert.modelo;
+  if (file.empty()) return nullptr;
+  if (auto it = pictures_.find(file); it != pictures_.end()) return it->second;
   RenderSystem* render = RenderSystem::Get();
   if (render == nullptr || !render->drawsPixels()) return nullptr;
-  Image image = DrawTemplatePicture(render->graphics(), advert.modelo, {640, 640},
-                                    glm::mix(advert.cor, vec4(1), 0.35f));
+  Image image = advert.modelo.empty()
+                    ? DrawScenePicture(render->graphics(), advert.cena, {640, 640})
+                    : DrawTemplatePicture(render->graphics(), advert.modelo, {640, 640},
+                                          glm::mix(advert.cor, vec4(1), 0.35f));
   TextureRef texture = image.empty() ? nullptr : Texture::Make(std::move(image));
-  pictures_[advert.modelo] = texture;
+  pictures_[file] = texture;
   return texture;
 }
 

@@ -54,10 +54,12 @@ bool House(const json& j, HouseAdvert& out, std::string& why) {
     else if (key == "botao") ok = Text(value, out.botao, why);
     else if (key == "link") ok = Text(value, out.link, why);
     else if (key == "cor") ok = Colour(value, out.cor, why);
-    else if (key == "modelo")
-      ok = Text(value, out.modelo, why) &&
-           (out.modelo.empty() || Assets::IsSafePath(out.modelo) ||
+    else if (key == "modelo" || key == "cena") {
+      std::string& path = key == "modelo" ? out.modelo : out.cena;
+      ok = Text(value, path, why) &&
+           (path.empty() || Assets::IsSafePath(path) ||
             (why = "expected a path under assets/", false));
+    }
     else why = "unknown key";
     if (!ok) return why = key + ": " + why, false;
   }

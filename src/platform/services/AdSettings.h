@@ -9,7 +9,8 @@
 //    "engineAdsSupported": true,
 //    "networkFill": "always" | "never" | {"failOnLoad": 2}, "videoFill": ...,
 //    "houseAdverts": [{"titulo": "...", "texto": "...", "botao": "...",
-//                      "modelo": "templates/characters/Pipoca.json", "cor": [r, g, b, a],
+//                      "modelo": "templates/characters/Pipoca.json" (or "cena": a map's
+//                      scene), "cor": [r, g, b, a],
 //                      "link": "market://details?id=..."}]}
 //
 // Absent keys keep the defaults below; an unknown key or a wrong type refuses the file, and the
@@ -38,6 +39,7 @@ struct HouseAdvert {
   std::string texto;   // one line under the picture
   std::string botao;   // call to action
   std::string modelo;  // template drawn as the picture (a path under assets/)
+  std::string cena;    // or a map's scene drawn from its camera
   glm::vec4 cor{0.23f, 0.5f, 0.86f, 1.0f};  // the advert's colour
   std::string link;                          // opened when the advert is pressed
 };

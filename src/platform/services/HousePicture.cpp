@@ -30,9 +30,19 @@ std::optional<MeshKind> Kind(const json& c) {
   return std::nullopt;
 }
 
-// Adds the meshes of one object tree, as its file places them, to the scene.
+// Adds the meshes of one object tree, as its file places them, to the scene. An object made
+// from a template is the template's tree placed where the object says.
 void Collect(const json& node, const mat4& parent, SceneDraw& scene, int depth) {
   if (!node.is_object() || depth > 32 || !node.value("active", true)) return;
+  if (const auto t = node.find("template"); t != node.end() && t->is_string()) {
+    std::string why;
+    const auto tree = Assets::LoadJson(t->get<std::string>(), &why);
+    if (!tree || !tree->is_object()) return;
+    json placed = *tree;
+    for (const char* key : {"position", "rotation", "scale", "active"})
+      if (node.contains(key)) placed[key] = node[key];
+    return Collect(placed, parent, scene, depth + 1);
+  }
   const mat4 local = glm::translate(mat4(1.0f), Vec(node, "position", vec3(0))) *
                      glm::mat4_cast(EulerDegrees(Vec(node, "rotation", vec3(0)))) *
                      glm::scale(mat4(1.0f), Vec(node, "scale", vec3(1)));
@@ -58,6 +68,44 @@ void Collect(const json& node, const mat4& parent, SceneDraw& scene, int depth) 
 }
 
 }  // namespace
+
+Image DrawScenePicture(Graphics& graphics, const std::string& scenePath, glm::ivec2 size) {
+  if (!graphics.drawsPixels()) return {};
+  std::string why;
+  const auto doc = Assets::LoadJson(scenePath, &why);
+  if (!doc || !doc->is_object() || !(*doc)["objects"].is_array()) {
+    LogWarning("<ADS> no picture for the advert: {}", why.empty() ? scenePath : why);
+    return {};
+  }
+  SceneDraw scene;
+  const json* camera = nullptr;
+  for (const json& o : (*doc)["objects"]) {
+    Collect(o, mat4(1.0f), scene, 0);
+    if (!camera && o.is_object() && o.value("tag", "") == "MainCamera") camera = &o;
+  }
+  if (scene.meshes.empty() || !camera) return {};
+
+  // The map as its camera sees it when the map starts.
+  ViewSetup& v = scene.view;
+  const quat turn = EulerDegrees(Vec(*camera, "rotation", vec3(0)));
+  v.eye = Vec(*camera, "position", vec3(0));
+  v.forward = turn * vec3(0, 0, 1);
+  v.view = glm::lookAt(v.eye, v.eye + v.forward, turn * vec3(0, 1, 0));
+  v.fieldOfView = 60;
+  if (const auto cs = camera->find("components"); cs != camera->end() && cs->is_array())
+    for (const json& c : *cs)
+      if (c.is_object() && c.value("type", "") == "Camera") {
+        v.fieldOfView = c.value("fieldOfView", 60.0f);
+        if (const auto bg = c.find("backgroundColor"); bg != c.end() && bg->is_array() &&
+                                                       bg->size() == 4)
+          for (int i = 0; i < 4; ++i) v.clearColor[i] = (*bg)[i].get<float>();
+      }
+  v.aspect = float(size.x) / float(size.y);
+  v.nearClip = 0.3f;
+  v.farClip = 500;
+  v.projection = glm::perspective(glm::radians(v.fieldOfView), v.aspect, v.nearClip, v.farClip);
+  return graphics.RenderOffscreen(scene, size);
+}
 
 Image DrawTemplatePicture(Graphics& graphics, const std::string& templatePath, glm::ivec2 size,
                           glm::vec4 background) {
