@@ -35,15 +35,25 @@ LAYER_CHAO = 10
 LAYER_PEGAVEL = 14
 LAYER_AGUA = 4
 
-# Component types the loader knows today. A map may name only types that exist, so pieces
-# of a kind not yet available are written without that component (the object stays, so the
-# layout and the references hold).
-TIPOS = {
-    "InfoSave", "AudioSource", "PoolingCentral", "PoolObjs", "MeshRenderer", "Camera", "Light",
-    "ParticleSystem", "BoxCollider", "CameraControl", "PlatBasic", "RotarSimples", "Giratorio",
-    "Menus", "Controle", "ItemPegavel", "TextManager", "Musica",
-    "GoogleAds", "Ads", "AnalyticsCentral", "NotificationsCentral", "SuperShot",
-}
+# A map may name only component types the program registers (it asks the built program,
+# `hoprally --list-types`; HOP_BIN names another build), so pieces of a kind not yet available
+# are written without that component (the object stays, so the layout and the references hold).
+PROGRAMA = os.environ.get("HOP_BIN") or os.path.join(RAIZ, "build", "release", "src", "platform",
+                                                     "app", "hoprally")
+_tipos = None
+
+
+def tipos_registrados():
+    global _tipos
+    if _tipos is None:
+        try:
+            saida = subprocess.run([PROGRAMA, "--list-types"], capture_output=True, text=True,
+                                   check=True).stdout
+        except (OSError, subprocess.CalledProcessError) as erro:
+            sys.exit(f"cannot ask {PROGRAMA} for its component types ({erro}): build the game "
+                     "first (./hop build) or set HOP_BIN")
+        _tipos = set(saida.split())
+    return _tipos
 
 # The character templates: template n (n >= 1) is catalogue entry n - 1; template 0 is the
 # first character again.
@@ -69,7 +79,7 @@ TIME_APLICA_FORCA = (0.3, 0.45)  # the launch phase of the "Jump" clip
 
 
 def tem(tipo):
-    return tipo in TIPOS
+    return tipo in tipos_registrados()
 
 
 # ---------------------------------------------------------------------------------------

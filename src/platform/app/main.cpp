@@ -1,8 +1,10 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/app/App.h"
+#include "platform/core/Reflect.h"
 
 namespace {
 
@@ -50,6 +52,13 @@ int main(int argc, char** argv) {
       [&](const CLI::results_t& r) { return ReadSize(r[0], o.width, o.height); },
       "window size WxH, each side 16 to 8192 (default 540x960)");
   cli.add_flag("--dev", o.dev, "development keys and cheats (delete saved keys, add stars...)");
+  bool listTypes = false;
+  cli.add_flag("--list-types", listTypes,
+               "print the registered component types, one a line, and exit (for the map tools)");
   CLI11_PARSE(cli, argc, argv);
+  if (listTypes) {
+    for (const hop::TypeInfo* t : hop::Reflection::All()) std::printf("%s\n", t->name.c_str());
+    return 0;
+  }
   return hop::RunApp(o);
 }

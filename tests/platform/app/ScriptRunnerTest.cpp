@@ -236,6 +236,14 @@ TEST_F(Program, PrefsPersistBetweenRuns) {
   EXPECT_NE(out.find("UltimoMapa = 3"), std::string::npos) << out;
 }
 
+// The map tools ask the program which component types exist.
+TEST_F(Program, ListTypesPrintsTheRegisteredComponentTypes) {
+  std::string out;
+  ASSERT_EQ(Exec("--list-types", "", &out), 0) << out;
+  for (const char* tipo : {"\nControle\n", "\nMenus\n", "\nBoxCollider\n", "\nMusica\n"})
+    EXPECT_NE(("\n" + out).find(tipo), std::string::npos) << tipo << out;
+}
+
 // "9" adds 300 stars, "0" deletes every saved key and Space collapses the ragdoll: a player's
 // keyboard reaches none of them; --dev or a script's `dev` line turns them on.
 TEST_F(Program, DevelopmentKeysAnswerOnlyInDevelopmentMode) {
