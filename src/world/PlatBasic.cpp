@@ -11,11 +11,13 @@ HOP_COMPONENT(PlatBasic)
 void PlatBasic::Reflect(TypeBuilder<PlatBasic>& t) {
   t.Field("velocidade", &PlatBasic::velocidade)
       .Field("posInicial", &PlatBasic::posInicial)
-      .Field("maximo", &PlatBasic::maximo);
+      .Field("maximo", &PlatBasic::maximo)
+      .Field("altura", &PlatBasic::altura);
 }
 
 void PlatBasic::Start() {
   posInicial = transform().position();
+  altura = posInicial.y;
 }
 
 void PlatBasic::FixedUpdate() {
@@ -23,6 +25,7 @@ void PlatBasic::FixedUpdate() {
   // Only the height is tested: a platform that does not rise never returns.
   if (p.y > maximo.y) p = posInicial;
   transform().SetPosition(p);
+  altura = p.y;
 }
 
 }  // namespace hop

@@ -15,6 +15,7 @@ class PlatBasic : public Behaviour {
   vec3 velocidade{0};  // m/s
   vec3 posInicial{0};  // where it stood when it started
   vec3 maximo{0};      // only y counts: above it the platform returns to posInicial
+  float altura = 0;    // its height now (computed each step), for a script that waits on it
 
   static void Reflect(TypeBuilder<PlatBasic>& t);
   void Start() override;

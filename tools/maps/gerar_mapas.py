@@ -683,14 +683,14 @@ def mapa8():
     m.checkpoint(12, 0.7)
     # the first shaft: the lift tops out 1.6 m above the slab on its left
     m.parede(20, 21, 0, 14)
-    m.elevador(16.6, 19.9, 0, 5.6, 1.0)
+    m.elevador(16.6, 19.9, 0, 5.6, 0.7)
     m.coluna(9.5, 16.57, 4.0, base=4.0 - LAJE, nome="Alto")  # flush with the lift: no pit between
     m.estrela(12.9, 4.7)
     # left along the slab, over a gap to the next one, and the second shaft at its end
     m.coluna(-2, 7.3, 4.0, base=4.0 - LAJE, nome="Alto")
     m.estrela(8.4, 5.6)
     m.parede(-3, -2, 4.0, 12)
-    m.elevador(-1.9, 1.4, 4.0, 9.6, 1.0)
+    m.elevador(-1.9, 1.4, 4.0, 9.6, 0.7)
     m.coluna(1.43, 5.0, 8.0, base=8.0 - LAJE, nome="Topo")  # clear of the jump's arc
     m.fim(3.4, 8.0)
     return m
