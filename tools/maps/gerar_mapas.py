@@ -520,7 +520,7 @@ def mapa1():
     m.estrela(9 + GAP / 2, 1.4)
     m.coluna(9 + GAP, 21, -0.5)
     m.estrela(14.5, 0.4)
-    m.fim(18, -0.5)
+    m.fim(16.5, -0.5)  # on screen from the landing of the second jump
     return m
 
 
