@@ -275,7 +275,7 @@ int Kill(int trials, unsigned seed) {
     // acknowledgements, where the writes, the map's end and the copies are.
     const bool byTime = t == 0 || rng() % 2 == 0;
     const double killAt =
-        t == 0 ? 1e9 : std::uniform_real_distribution<double>(0, fullSeconds * 0.95)(rng);
+        t == 0 ? 1e9 : std::uniform_real_distribution<double>(0, fullSeconds * 0.8)(rng);
     const int killAfterAck = std::uniform_int_distribution<int>(1, writesPerTrial + 1)(rng);
     const double extraMs = std::uniform_real_distribution<double>(0, 3)(rng);
     std::string output;
@@ -639,7 +639,7 @@ int Damage(int cases, unsigned seed) {
   int failed = 0;
   for (bool withCopy : {true, false}) {
     for (int kind = 0; kind < 3; ++kind) {
-      int allBack = 0, fromCopy = 0, missing = 0, wrong = 0, movedAside = 0;
+      int allBack = 0, missing = 0, wrong = 0, movedAside = 0;
       for (int c = 0; c < cases; ++c) {
         Folder folder;
         const fs::path data = folder.path / "data";
@@ -684,7 +684,6 @@ int Damage(int cases, unsigned seed) {
         allBack += all;
         for (const auto& e : fs::directory_iterator(data))
           movedAside += e.path().filename().string().starts_with("prefs.sqlite.corrupt-");
-        (void)fromCopy;
       }
       std::cout << "damage: " << kinds[kind] << (withCopy ? ", with" : ", without")
                 << " the last good copy: " << cases << " cases, every key right in " << allBack

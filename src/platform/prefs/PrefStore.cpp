@@ -670,7 +670,6 @@ PrefStore PrefStore::Open(const fs::path& dataDir) {
              wal.string(), *found.foreignLog, aside.string());
   }
 
-  std::vector<std::string> notes;
   if (!found.store.usable()) {
     // Start from the best of what the damaged file still holds and the last good copy.
     Rows merged = backupGood ? backup.rows : Rows{};
