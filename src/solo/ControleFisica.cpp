@@ -147,6 +147,7 @@ void Controle::CorpoBateBorracha(vec3 /*veloBate*/) {
   Voo(true);
   modoAr = true;
   passosLancamento = 4;
+  freioRestante = 0;  // a landing's brake just begun on the rubber is over
   if (estado != Estado::morto && estado != Estado::pendurado) estado = Estado::caindo;
   if (pelvis) pelvis->SetVelocity(velo);
   if (corpo) corpo->SetVelocity(velo);

@@ -85,7 +85,8 @@ void Controle::ControleJumperUpdate() {
       velocidadeFreio = vec3(v.x, 0, v.z);
       freioRestante = tempoFreio;
     }
-    modoAr = false;
+    // Thrown off the ground, rising fast within the tolerance, it is in the air all the same.
+    if (passosLancamento <= 0 && vy() < 1) modoAr = false;
     grounded = true;
     if (chaoObj && chaoObj->CompareTag("Movel")) plataforma = true;
   }
@@ -157,10 +158,14 @@ void Controle::ControleJumperUpdate() {
     }
     testaPouso = estado == Estado::pulando || estado == Estado::caindo;
   }
-  if (testaPouso && !pulaPara8 && alturaPelvis < 2 && vy() <= -0.5f && modoAr) Aterrissar();
+  if (testaPouso && !pulaPara8 && alturaPelvis < 2 && vy() <= -0.5f && modoAr &&
+      passosLancamento <= 0)
+    Aterrissar();
   // A jump whose routine is over with the body on the ground has landed, however it got there
   // (a jump cut short by its animation never flies).
   if (estado == Estado::pulando && !pulando && grounded && !modoAr) Aterrissar();
+  // So has a thrown body (in the fall state with no limp fall) back on its feet on the ground.
+  if (estado == Estado::caindo && !caindo && grounded && !modoAr && CorpoEmPe()) Aterrissar();
   // A fall's flailing animation has nothing to end it but a landing: once the falling body lies
   // on the ground its animation lands too, so that the limp body can come to rest and get up.
   if (estado == Estado::caindo && caindo && grounded && alturaPelvis < 1.1f && !quedaPousou) {
@@ -178,7 +183,9 @@ void Controle::ControleJumperUpdate() {
   }
 
   // 9. ready again
-  if (aprontando && grounded && Idle() && CorpoEmPe()) {
+  // (Idle is raised as the animator starts back to idle: the body stands once it is there.)
+  if (aprontando && grounded && Idle() && CorpoEmPe() && animator &&
+      !animator->IsInTransition(0)) {
     ArrumaUI(500);
     if (estado == Estado::morto) {
       estado = Estado::pronto;
@@ -241,7 +248,7 @@ void Controle::ControleJumperUpdate() {
   }
   if (proximo == Proximo::passo11) {
     if (estado == Estado::levantando && animator && !animator->IsInTransition(0) && Idle() &&
-        CorpoEmPe()) {
+        CorpoEmPe() && grounded) {
       estado = Estado::pronto;
       proximo = Proximo::passo14;
     } else {

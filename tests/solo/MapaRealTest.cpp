@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "MapaRealFixture.h"
+#include "platform/puppet/Puppet.h"
 
 namespace hop::test {
 namespace {
@@ -34,6 +35,148 @@ TEST_F(MapaRealFixture, AJumpTappedAtAnyMomentOfTheReadyStateLandsTheSame) {
   EXPECT_GT(*menor, 5.6f);  // well onto the next column (5.2 to 9)
   EXPECT_LT(*maior, 8.8f);
   EXPECT_LT(*maior - *menor, 0.1f);
+}
+
+// What held the character for ever, on the shipped maps with the shipped character: each state
+// has a way out that a tap or a timer reaches.
+
+// A tap that cancels the jump as it begins and another 6 to 10 frames later: the character
+// never stays in the jump with no jump running; it is ready again and the next tap acts.
+TEST_F(MapaRealFixture, ACancelThenATapNeverFreezesTheJump) {
+  for (const int depois : {6, 8, 10}) {
+    Mapa(1);
+    Toque(1);
+    Ate([&] { return ctl->estado == Estado::pronto && ctl->alinhado; });
+    Toque(1);
+    Ate(Estado::pulando, 300);
+    ASSERT_EQ(ctl->estado, Estado::pulando);
+    Toque(1);  // cancels
+    Passo(depois);
+    Toque(1);
+    int presoNoPulo = 0;
+    for (int i = 0; i < 8 * 60 && ctl->estado != Estado::pronto; ++i) {
+      Passo();
+      presoNoPulo = ctl->estado == Estado::pulando && !ctl->pulando ? presoNoPulo + 1 : 0;
+      ASSERT_LT(presoNoPulo, 120) << "a jump with no jump running, " << depois << " frames";
+    }
+    ASSERT_EQ(ctl->estado, Estado::pronto) << depois << " frames";
+    Segundos(0.5f);
+    const vec3 antes = Corpo();
+    Toque(1);
+    Segundos(1.5f);
+    EXPECT_GT(glm::distance(Corpo(), antes) + static_cast<float>(ctl->totalQuedas), 0.5f)
+        << "the next tap did nothing, " << depois << " frames";
+  }
+}
+
+// Drowned in map 3's first pool, the character respawns standing at the checkpoint, ready
+// within about a second and a half of the respawn, and the next taps run and jump again.
+TEST_F(MapaRealFixture, AfterDrowningTheNextTapRunsAndJumps) {
+  Mapa(3);
+  Toque(1);  // face the right
+  Ate([&] { return ctl->estado == Estado::pronto && ctl->alinhado; });
+  const vec3 checkpoint = ctl->posicaoCheckPoint;
+  ctl->puppet->Teleport(vec3(4.1f, -4.5f, 7.8f), EulerDegrees(0, 90, 0), true);
+  Ate([&] { return ctl->totalQuedas == 1; }, 60);
+  ASSERT_EQ(ctl->totalQuedas, 1);
+  Ate([&] { return ctl->modoJogo == Controle::ModoJogo::jumper; }, 120);
+  const int prontoEm = Ate(Estado::pronto, 300);
+  EXPECT_LE(prontoEm, 90) << "ready " << prontoEm << " frames after the respawn";
+  EXPECT_LT(glm::distance(vec2(Corpo().x, Corpo().z), vec2(checkpoint.x, checkpoint.z)), 0.6f);
+  EXPECT_GT(Pelvis().y - Corpo().y, 0.7f);  // on its feet
+  Ate([&] { return ctl->estado == Estado::pronto && ctl->alinhado; });
+  const float x0 = Corpo().x;
+  Toque(1);  // it faces right: run and jump
+  Ate([&] { return ctl->totalPulos >= 1; }, 240);
+  EXPECT_EQ(ctl->totalPulos, 1);
+  EXPECT_GT(Corpo().x, x0 + 1.5f);
+}
+
+// Thrown or fallen past the map by any route (here: far under the pits, and high above the
+// map), the body dies and respawns standing at the checkpoint.
+TEST_F(MapaRealFixture, ABodyOutOfTheMapDiesAndRespawns) {
+  for (const vec3 longe : {vec3(12, -40, 7.8f), vec3(12, 500, 7.8f), vec3(-200, 3, 7.8f)}) {
+    Mapa(1);
+    ctl->puppet->Teleport(longe, EulerDegrees(0, 90, 0), true);
+    Ate([&] { return ctl->totalQuedas == 1; }, 30);
+    ASSERT_EQ(ctl->totalQuedas, 1) << longe.y;
+    Ate(Estado::pronto, 400);
+    EXPECT_EQ(ctl->estado, Estado::pronto) << longe.y;
+    EXPECT_LT(std::abs(Corpo().x - ctl->posicaoCheckPoint.x), 0.6f) << longe.y;
+    EXPECT_GT(Pelvis().y - Corpo().y, 0.7f) << longe.y;
+  }
+}
+
+// Respawned at map 6's checkpoint (between the spikes and the rubber), the character stands
+// there with no input and does not walk into the spikes.
+TEST_F(MapaRealFixture, RespawnedAtTheCheckpointItStaysPut) {
+  Mapa(6);
+  ctl->PegouCheckpoint(vec3(14.5f, 0.7f, 7.8f));  // the map's checkpoint pickup
+  ctl->ReiniciaMapa();
+  Segundos(12);
+  EXPECT_EQ(ctl->totalQuedas, 1);
+  EXPECT_EQ(ctl->estado, Estado::pronto);
+  EXPECT_NEAR(Corpo().x, 14.5f, 0.6f);
+}
+
+// Map 3, the first jump and no input after it: the body stays where it landed, short of the
+// second pool.
+TEST_F(MapaRealFixture, AfterItsFirstLandingTheBodyStaysOutOfThePool) {
+  Mapa(3);
+  Toque(1);
+  Ate([&] { return ctl->estado == Estado::pronto && ctl->alinhado; });
+  Toque(1);
+  Ate([&] { return ctl->totalPulos >= 1; }, 300);
+  Ate(Estado::pronto, 400);
+  const float x = Corpo().x;
+  Segundos(6);
+  EXPECT_EQ(ctl->totalQuedas, 0);
+  EXPECT_EQ(ctl->estado, Estado::pronto);
+  EXPECT_NEAR(Corpo().x, x, 0.2f);
+}
+
+// Map 4: the jump lands on the rubber, whose throw carries the whole body, whatever its
+// balance was doing, up onto the high ground, where it stands again.
+TEST_F(MapaRealFixture, TheRubberThrowsTheBodyOntoTheHighGround) {
+  Mapa(4);
+  Toque(1);
+  Ate([&] { return ctl->estado == Estado::pronto && ctl->alinhado; });
+  Toque(1);
+  Ate([&] { return ctl->totalPulos >= 1; }, 300);
+  Ate(Estado::pronto, 400);
+  Segundos(0.3f);
+  Toque(1);  // onto the rubber
+  float maisAlto = 0;
+  for (int i = 0; i < 12 * 60 && !(ctl->estado == Estado::pronto && Corpo().x > 20); ++i) {
+    Passo();
+    maisAlto = std::max(maisAlto, Pelvis().y);
+  }
+  EXPECT_GT(maisAlto, 9.0f);  // thrown well above the high ground (6.5)
+  EXPECT_EQ(ctl->estado, Estado::pronto);
+  EXPECT_GT(Corpo().x, 20.0f);
+  EXPECT_NEAR(Corpo().y, 6.5f, 0.1f);
+  EXPECT_GT(Pelvis().y - Corpo().y, 0.7f);
+  EXPECT_EQ(ctl->totalQuedas, 0);
+}
+
+// Map 11's first step: the run stops at it, a tap climbs it, and the body stands on its top.
+TEST_F(MapaRealFixture, TheStepClimbLiftsTheBodyOntoTheStep) {
+  Mapa(11);
+  Toque(1);
+  Ate([&] { return ctl->estado == Estado::pronto && ctl->alinhado; });
+  Toque(1);
+  Ate([&] { return ctl->degrauFrente && ctl->estado == Estado::pronto; }, 480);
+  ASSERT_TRUE(ctl->degrauFrente);
+  Segundos(0.3f);
+  Toque(1);
+  Ate(Estado::degrau, 120);
+  ASSERT_EQ(ctl->estado, Estado::degrau);
+  Ate(Estado::pronto, 300);
+  Segundos(1);
+  EXPECT_EQ(ctl->estado, Estado::pronto);
+  EXPECT_NEAR(Corpo().y, 0.82f, 0.06f);  // on the step's top
+  EXPECT_GT(Corpo().x, 3.1f);            // past its front edge
+  EXPECT_GT(Pelvis().y - Corpo().y, 0.7f);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ TEST_P(ToqueNoEstado, OnlyReadyRunningAndJumpingTakeATap) {
   ctl->estado = c.estado;
   ctl->tempoAnimacaoAtual = c.tempoAnimacao;
   ctl->pulando = c.estado == Estado::pulando;  // a jump in the air has its routine running
+  ctl->caindo = c.estado == Estado::caindo;    // and a fall its limp body
   if (c.estado == Estado::alinhando)  // 30 degrees off the side it turns to
     Corpo().transform().SetRotation(EulerDegrees(0, 60, 0));
   if (!c.idle) Anim().SetBool("Idle", false);
