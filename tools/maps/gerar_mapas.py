@@ -502,11 +502,13 @@ class Mapa:
 # The maps. Measures of the character (templates/characters): the drop-test point is
 # 0.8 m ahead of the body and about 0.95 m up, the pelvis about 0.9 m up. So a running jump
 # starts 0.8 m before an edge and clears GAP metres of pit at the same height; a step must be
-# taller than 0.75 m (seen by the step ray) and lower than the pelvis (or it is a wall);
+# taller than 0.75 m (seen by the step ray) and lower than the pelvis (or it is a wall), and
+# the pelvis dips as a run starts, so a step stays well under it; a run that starts close to
+# a step is stopped by its face, so a landing leaves a few metres before the next one;
 # a pit is only seen as a drop when it is at least 3 m deeper than that point. Slabs float
 # (islands), so that a path can turn back below itself; columns reach down into the mist.
 GAP = 2.2
-DEGRAU = 0.82
+DEGRAU = 0.79
 LAJE = 1.2  # thickness of a floating slab
 
 
@@ -754,12 +756,12 @@ def mapa11():
     m.estrela(19 + GAP / 2, 3.2)
     m.coluna(19 + GAP, 30, 2 * DEGRAU)
     m.pular(30, 31, 2 * DEGRAU)
-    m.coluna(31, 38, 2 * DEGRAU)
+    m.coluna(31, 44, 2 * DEGRAU)  # the pad's jump lands well before the last step
     m.espinhos(31, 32.4, 2 * DEGRAU)
     m.estrela(31.3, 2 * DEGRAU + 1.9)
-    m.degrau(35, 38, 2 * DEGRAU, DEGRAU)
-    m.coluna(38, 42, 3 * DEGRAU)
-    m.fim(40.5, 3 * DEGRAU)
+    m.degrau(41, 44, 2 * DEGRAU, DEGRAU)
+    m.coluna(44, 48, 3 * DEGRAU)
+    m.fim(46.5, 3 * DEGRAU)
     return m
 
 

@@ -116,6 +116,9 @@ TEST_P(PasseioTest, RandomTapsNeverStallNorLoseTheCharacter) {
   const float duracao = SegundosPorMapa();
   for (const unsigned seed : Seeds()) {
     SCOPED_TRACE("map " + std::to_string(mapa) + " seed " + std::to_string(seed));
+    // Each seed starts afresh: no finger left down by the last one's final tap.
+    Input::Reset();
+    Input::SetScreenSize(kLargura, kAltura);
     Random::Seed(seed);
     std::mt19937 rng(seed * 7919u + static_cast<unsigned>(mapa));
     std::uniform_real_distribution<float> intervalo(0.15f, 2.5f), lado(0, 1),
