@@ -59,6 +59,16 @@ PhysicsSettings PhysicsWorld::AssetSettings() {
   return s;
 }
 
+void PhysicsWorld::SetStepEffort(int substeps, int solverIterations) {
+  const PhysicsSettings asset = AssetSettings();
+  space().SetStepEffort(substeps > 0 ? substeps : asset.substeps,
+                        solverIterations > 0 ? solverIterations : asset.solverIterations);
+}
+
+void PhysicsWorld::OnSceneUnload() {
+  if (space_) SetStepEffort(0, 0);
+}
+
 physics::Space& PhysicsWorld::space() {
   if (!space_) space_ = std::make_unique<physics::Space>(AssetSettings());
   return *space_;

@@ -40,6 +40,11 @@ class PhysicsWorld : public EngineSystem {
   [[nodiscard]] static PhysicsSettings AssetSettings();
 
   void FixedStep(float dt) override;
+  // A scene's own step effort (ScenePhysics), until the scene is unloaded; 0 keeps the
+  // settings asset's value.
+  void SetStepEffort(int substeps, int solverIterations);
+  // Back to the settings asset's effort when a scene goes.
+  void OnSceneUnload() override;
 
   // Brings moved transforms, changed fields and new or re-parented colliders into the world.
   void SyncTransforms();

@@ -77,6 +77,12 @@ Space::Space(const PhysicsSettings& settings) : settings_(settings) {
   world_->setInternalTickCallback(&Space::PostTick, this, false);
 }
 
+void Space::SetStepEffort(int substeps, int solverIterations) {
+  settings_.substeps = std::max(substeps, 1);
+  settings_.solverIterations = std::max(solverIterations, 1);
+  world_->getSolverInfo().m_numIterations = settings_.solverIterations;
+}
+
 Space::~Space() {
   for (auto& h : hinges_)
     if (h->inWorld_) world_->removeConstraint(h->constraint_.get());

@@ -88,6 +88,8 @@ class Space {
   [[nodiscard]] const PhysicsSettings& settings() const { return settings_; }
   void SetLayerCollision(int a, int b, bool collide);
   void SetQueriesHitTriggers(bool on) { settings_.queriesHitTriggers = on; }
+  // The step's effort from the next step on: Bullet substeps per step and solver iterations.
+  void SetStepEffort(int substeps, int solverIterations);
 
   // Bodies. Removing a body leaves its colliders static where they are, its hinges removed.
   SimBody* AddBody(const BodyDesc& desc);
