@@ -35,6 +35,9 @@ void ControleJumper::Reflect(TypeBuilder<ControleJumper>& t) {
       .Field("marcador", &ControleJumper::marcador)
       .Field("mainPath", &ControleJumper::mainPath)
       .Field("marcadorT", &ControleJumper::marcadorT)
+      .Field("marcadorDistancia", &ControleJumper::marcadorDistancia)
+      .Field("leaderDistancia", &ControleJumper::leaderDistancia)
+      .Field("leaderPronto", &ControleJumper::leaderPronto)
       .Field("somJump", &ControleJumper::somJump)
       .Field("somFinalJump", &ControleJumper::somFinalJump)
       .Field("milisenconds", &ControleJumper::milisenconds)
@@ -129,6 +132,9 @@ void ControleJumper::Update() {
 }
 
 void ControleJumper::LateUpdate() {
+  if (leader && mainPath)
+    leaderDistancia = mainPath->NearestNormalized(leader->transform().position(), 100) *
+                      mainPath->Length();
   if (modo == Modo::final) return;
   std::erase_if(listaPlayers, [](const Ref<UserControlThirdPerson>& p) { return !p; });
   quantos = static_cast<int>(listaPlayers.size());
@@ -142,6 +148,7 @@ void ControleJumper::LateUpdate() {
   }
   if (mainPath) {
     marcadorT = mainPath->NearestNormalized(posMedia, 100);
+    marcadorDistancia = marcadorT * mainPath->Length();
     if (menu && menu->linhaPath) menu->linhaPath->SetFillAmount(marcadorT);
   }
   posMedia = vec3(0);
@@ -323,6 +330,8 @@ Routine ControleJumper::ParteFinalRotina() {
     }
   }
   SetPuppetMode(*leader, PuppetMode::kinematic);
+  // The others run on through the standing leader rather than trip over it.
+  leader->SetPuppetPassable();
   co_await WaitSeconds(0.1f);
   if (!leader) co_return;
 
@@ -357,6 +366,7 @@ Routine ControleJumper::ParteFinalRotina() {
   leader->playing = true;
   leader->autoControl = true;
   Trigger(*leader, "Pronto");
+  leaderPronto = true;
 }
 
 }  // namespace hop

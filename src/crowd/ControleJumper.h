@@ -10,6 +10,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
+#include "menus/MenusCorrida.h"
 #include "platform/core/Routine.h"
 
 namespace hop {
@@ -23,7 +24,7 @@ class PoolingCentral;
 class SplinePath;
 class UserControlThirdPerson;
 
-class ControleJumper : public Behaviour {
+class ControleJumper : public Behaviour, public ControleCorrida {
  public:
   enum class Modo { menu, play, final };
 
@@ -47,6 +48,8 @@ class ControleJumper : public Behaviour {
   Ref<GameObject> guia;
   Ref<SplinePath> mainPath;
   float marcadorT = 0;
+  float marcadorDistancia = 0;  // metres along mainPath to the crowd (inspection, scripts)
+  float leaderDistancia = 0;    // metres along mainPath to the leader, in the final part
   std::vector<std::string> somJump;  // clip names
   std::string somFinalJump;
   Ref<AudioSource> som;
@@ -60,6 +63,7 @@ class ControleJumper : public Behaviour {
   float leaderScaleTarget = 1;
   bool parteFinalIniciada = false;  // the final-part routine has begun (it runs once)
   int estrelasFinal = 0;            // the star value of the landing, once won
+  bool leaderPronto = false;        // the leader has been handed its final jump
 
   static void Reflect(TypeBuilder<ControleJumper>& t);
 
@@ -76,10 +80,10 @@ class ControleJumper : public Behaviour {
   void PerdeLevel();
   void Reload();
   void LoadProximoMapa();
-  void LoadMapNumber(int number);
+  void LoadMapNumber(int number) override;
   void PauseGame();
   void ResumeGame();
-  void UpdateOptions();
+  void UpdateOptions() override;
   void SomJump();
   void SomFinalJump();
   // Starts the final-part routine; a second start while it runs is refused.

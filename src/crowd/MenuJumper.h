@@ -2,6 +2,7 @@
 // The crowd run's panels and their buttons: main menu, new-level panel, in-game panel with the
 // crowd counter and the path bar, final-jump panel, win, lose, pause and options. The buttons
 // are bound to the handlers below in the scene; the controller writes the texts and the bar.
+#include "menus/MenusCorrida.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 
@@ -13,7 +14,7 @@ class Image;
 class Text;
 }  // namespace ui
 
-class MenuJumper : public Behaviour {
+class MenuJumper : public Behaviour, public PaineisCorrida {
  public:
   Ref<ControleJumper> control;
   Ref<GameObject> fadeOut;
@@ -35,9 +36,9 @@ class MenuJumper : public Behaviour {
   static void Reflect(TypeBuilder<MenuJumper>& t);
   void Start() override;
 
-  void DisableAllMenus();
+  void DisableAllMenus() override;
   void FadeOut();
-  void MainMenu();
+  void MainMenu() override;
   void MenuNewLevel();
   void MenuGame();
   void BotaoStart();
@@ -47,7 +48,7 @@ class MenuJumper : public Behaviour {
   void MenuWin();
   void MenuLose();
   void MenuFinalJump();
-  void ButtonPause();
+  void ButtonPause() override;
   void ButtonResume();
   void ButtonMainMenu();
   void ButtonRestart();
