@@ -278,6 +278,7 @@ class Mapa:
                  "usarLimites": False, "guia": "Guia", "marcador": "Marcador",
                  "visaoMask": [LAYER_CHAO]}]})
         self.objs.append({"name": "TextManager", "components": [{"type": "TextManager"}]})
+        self.objs.append({"name": "Analytics", "components": [{"type": "AnalyticsCentral"}]})
         self.objs.append({"name": "Controle", "components": [
             {"type": "ControleJumper", "marcador": "Marcador", "mainPath": "Caminho",
              "pontoFinal": "PontoFinal", "somJump": ["jump_1", "jump_2"],
