@@ -67,6 +67,13 @@ bool Engine::Exists() {
 
 // ---- objects ----
 
+// What a search by type answered before the lists: a live component of a live object, active
+// in the hierarchy unless inactive ones are asked for.
+bool Engine::Found(const Component& c, bool includeInactive) {
+  const GameObject& o = c.gameObject();
+  return !c.destroyed() && !o.destroyed() && (includeInactive || o.activeInHierarchy());
+}
+
 GameObject& Engine::NewObject(std::string name, Transform* parent) {
   std::unique_ptr<GameObject> o(new GameObject());
   o->name = std::move(name);
@@ -76,7 +83,7 @@ GameObject& Engine::NewObject(std::string name, Transform* parent) {
     ref.transform_.parent_ = parent;
     parent->children_.push_back(&ref.transform_);
   }
-  objectsChanged_ = true;
+  MarkObjectsChanged();
   return ref;
 }
 
@@ -178,7 +185,7 @@ void Engine::DestroyNow(GameObject& root) {
   if (Transform* p = root.transform_.parent_) std::erase(p->children_, &root.transform_);
   root.transform_.parent_ = nullptr;
   for (GameObject* o : tree) o->inScene_ = false;
-  objectsChanged_ = true;
+  MarkObjectsChanged();
 }
 
 void Engine::FlushDestroyed() {
@@ -192,7 +199,7 @@ void Engine::FlushDestroyed() {
         if (c->awoken_) c->OnDestroy();
         auto& list = c->owner_->components_;
         std::erase_if(list, [c](auto& p) { return p.get() == c; });
-        objectsChanged_ = true;
+        MarkObjectsChanged();
       }
     auto roots = std::move(pendingDestroy_);
     pendingDestroy_.clear();
@@ -204,7 +211,7 @@ void Engine::FlushDestroyed() {
   {
     const size_t before = objects_.size();
     std::erase_if(objects_, [](auto& o) { return o->destroyed_ && !o->inScene_; });
-    if (objects_.size() != before) objectsChanged_ = true;
+    if (objects_.size() != before) MarkObjectsChanged();
   }
 }
 

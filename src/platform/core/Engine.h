@@ -9,10 +9,12 @@
 //   5. deferred destruction, then a requested scene load
 // Nothing changes the object list while it is walked: objects created during a walk are
 // called from the next walk on; destruction waits for step 5.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -93,19 +95,20 @@ class Engine {
   [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
   [[nodiscard]] std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   // Components on active objects, in scene order.
+  // Each walks only the components of that type (T may be an interface a component
+  // implements): a list kept per type, made again by one scan of the scene after objects or
+  // components came or went.
   template <class T>
   [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
-    for (auto& o : objects_)
-      if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
-        if (T* t = o->GetComponent<T>()) return t;
+    for (Component* c : ComponentsOf<T>())
+      if (Found(*c, includeInactive)) return dynamic_cast<T*>(c);
     return nullptr;
   }
   template <class T>
   [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto& o : objects_)
-      if (!o->destroyed() && (includeInactive || o->activeInHierarchy()))
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    for (Component* c : ComponentsOf<T>())
+      if (Found(*c, includeInactive)) out.push_back(dynamic_cast<T*>(c));
     return out;
   }
 
@@ -153,12 +156,39 @@ class Engine {
   void DestroyNow(GameObject& o);
   void UnloadScene();
   void FixedStep();
+  // Every change to the objects or their components goes through here: it renews the walk and
+  // the lists by type, which hold raw pointers.
+  void MarkObjectsChanged() {
+    objectsChanged_ = true;
+    ++objectsGeneration_;
+  }
+  [[nodiscard]] static bool Found(const Component& c, bool includeInactive);
+  // The scene's components of type T (and types derived from it) in scene order, destroyed
+  // and inactive ones too.
+  template <class T>
+  [[nodiscard]] const std::vector<Component*>& ComponentsOf() const {
+    TypeList& list = byType_[std::type_index(typeid(T))];
+    if (list.generation != objectsGeneration_) {
+      list.items.clear();
+      for (auto& o : objects_)
+        for (auto& c : o->components_)
+          if (dynamic_cast<T*>(c.get())) list.items.push_back(c.get());
+      list.generation = objectsGeneration_;
+    }
+    return list.items;
+  }
 
   EngineOptions options_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> walk_;  // snapshot of the components for one walk
   bool objectsChanged_ = true;
+  std::uint64_t objectsGeneration_ = 1;
+  struct TypeList {
+    std::uint64_t generation = 0;
+    std::vector<Component*> items;
+  };
+  mutable std::unordered_map<std::type_index, TypeList> byType_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<GameObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;

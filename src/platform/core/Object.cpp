@@ -111,7 +111,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   Touch();
   if (owner_->inScene_ && Engine::Exists()) {
-    Engine::Get().objectsChanged_ = true;
+    Engine::Get().MarkObjectsChanged();
     owner_->RefreshActive(parent_ ? parent_->owner_->activeInHierarchy() : true);
   }
 }
@@ -159,7 +159,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   if (inScene_ && Engine::Exists()) {
     Engine& e = Engine::Get();
-    e.objectsChanged_ = true;
+    e.MarkObjectsChanged();
     if (activeInHierarchy_) {
       e.AwakeComponent(ref);
       if (ref.enabledSelf() && activeInHierarchy_) e.EnableComponent(ref);

@@ -339,7 +339,7 @@ void SceneLoader::Discard(Engine& engine, const std::vector<GameObject*>& create
     o->inScene_ = false;
   }
   std::erase_if(engine.objects_, [](auto& p) { return p->destroyed_ && !p->inScene_; });
-  engine.objectsChanged_ = true;
+  engine.MarkObjectsChanged();
 }
 
 json SceneLoader::DumpObject(const GameObject& o) {

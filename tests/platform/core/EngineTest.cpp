@@ -141,6 +141,31 @@ TEST(Find, ByTypeAndTagInSceneOrder) {
   EXPECT_EQ(engine.FindGameObjectsWithTag("Player").size(), 1u);
 }
 
+// The lists by type follow the scene between searches: components added to older objects
+// keep scene order, destroyed ones drop out once gone, searches by an interface work.
+TEST(Find, ByTypeFollowsAddsDestroysAndActivity) {
+  struct Marked {
+    virtual ~Marked() = default;
+  };
+  struct MarkedCounter : Counter, Marked {};
+  Engine engine;
+  GameObject& first = engine.CreateObject("first");
+  auto& a = engine.CreateObject("a").AddComponent<Counter>();
+  EXPECT_EQ(engine.FindObjectsOfType<Counter>(), (std::vector<Counter*>{&a}));
+  auto& early = first.AddComponent<MarkedCounter>();
+  EXPECT_EQ(engine.FindObjectsOfType<Counter>(), (std::vector<Counter*>{&early, &a}));
+  EXPECT_EQ(engine.FindObjectOfType<Marked>(), static_cast<Marked*>(&early));
+  first.SetActive(false);
+  EXPECT_EQ(engine.FindObjectOfType<Counter>(), &a);
+  EXPECT_EQ(engine.FindObjectOfType<Marked>(), nullptr);
+  EXPECT_EQ(engine.FindObjectOfType<Marked>(true), static_cast<Marked*>(&early));
+  engine.Destroy(a.gameObject());
+  EXPECT_EQ(engine.FindObjectOfType<Counter>(), nullptr);  // destroyed reads as gone at once
+  engine.Frame(0.016f);
+  auto& late = engine.CreateObject("late").AddComponent<Counter>();
+  EXPECT_EQ(engine.FindObjectsOfType<Counter>(true), (std::vector<Counter*>{&early, &late}));
+}
+
 TEST(TransformHierarchy, WorldPoseFollowsParentAndReparentingKeepsIt) {
   Engine engine;
   GameObject& p = engine.CreateObject("p");
