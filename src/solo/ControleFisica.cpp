@@ -203,6 +203,7 @@ void Controle::PenduradoSubir() {
 }
 
 void Controle::MorreAgua() {
+  if (playerRagdoll && modoJogo != ModoJogo::finalizando) playerRagdoll->SomAgua();
   if (playerRagdoll) playerRagdoll->AtivaModoAgua();
   ReiniciaMapa();
   ArrumaUI(-1000);
@@ -221,6 +222,7 @@ Routine Controle::ReiniciaMapaTempo() {
   estado = Estado::morto;
   totalQuedas += 1;
   SetTrigger("Morre");
+  if (playerRagdoll) playerRagdoll->SomMorte();
   co_await WaitSeconds(0.5f);
   SetPinWeight(0.3f);
   co_await WaitSeconds(0.4f);

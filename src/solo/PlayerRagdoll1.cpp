@@ -37,6 +37,8 @@ void PlayerRagdoll1::Reflect(TypeBuilder<PlayerRagdoll1>& t) {
       .Field("somAterrissar", &PlayerRagdoll1::somAterrissar)
       .Field("somBatida", &PlayerRagdoll1::somBatida)
       .Field("somBorracha", &PlayerRagdoll1::somBorracha)
+      .Field("somAgua", &PlayerRagdoll1::somAgua)
+      .Field("somMorte", &PlayerRagdoll1::somMorte)
       .Field("idleAnimation", &PlayerRagdoll1::idleAnimation)
       .Method("Ressuscitar", &PlayerRagdoll1::Ressuscitar)
       .Method("AtivaModoAgua", &PlayerRagdoll1::AtivaModoAgua)

@@ -33,6 +33,7 @@ class PlayerRagdoll1 : public Behaviour {
   float dragNormal = 0, angularDragNormal = 0.05f;
   Ref<AudioSource> som1, som2;
   std::vector<std::string> somPular, somAterrissar, somBatida, somBorracha;
+  std::vector<std::string> somAgua, somMorte;  // falling into water, dying
   std::string idleAnimation = "Idle";
 
   // Found when the body starts.
@@ -64,6 +65,8 @@ class PlayerRagdoll1 : public Behaviour {
   void SomAterrissar() { Tocar(somAterrissar); }
   void SomBatida();
   void SomBorracha();
+  void SomAgua() { Tocar(somAgua); }
+  void SomMorte() { Tocar(somMorte); }
 
  private:
   Routine RessuscitarFinal(vec3 posicao, quat rotacao);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "MapaRealFixture.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/puppet/Puppet.h"
 
 namespace hop::test {
@@ -177,6 +179,28 @@ TEST_F(MapaRealFixture, TheStepClimbLiftsTheBodyOntoTheStep) {
   EXPECT_NEAR(Corpo().y, 0.82f, 0.06f);  // on the step's top
   EXPECT_GT(Corpo().x, 3.1f);            // past its front edge
   EXPECT_GT(Pelvis().y - Corpo().y, 0.7f);
+}
+
+// The shipped character's body sounds: footsteps from the running clip's events, the jump, the
+// landing, and in water the splash and the death.
+TEST_F(MapaRealFixture, TheBodyIsHeardRunningJumpingLandingAndDrowning) {
+  std::set<std::string> ouvidos;
+  auto escuta = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Passo();
+      for (AudioSource* a : ctl->player->GetComponentsInChildren<AudioSource>())
+        if (a->isPlaying()) ouvidos.insert(a->clip.substr(0, a->clip.find('_')));
+    }
+  };
+  Mapa(3);
+  Toque(1);
+  Ate([&] { return ctl->estado == Estado::pronto && ctl->alinhado; });
+  Toque(1);
+  escuta(240);  // run, jump, land
+  for (const char* som : {"step", "jump", "land"}) EXPECT_TRUE(ouvidos.count(som)) << som;
+  ctl->puppet->Teleport(vec3(9.9f, -4.5f, 7.8f), EulerDegrees(0, 90, 0), true);  // the pool
+  escuta(30);
+  for (const char* som : {"splash", "fail"}) EXPECT_TRUE(ouvidos.count(som)) << som;
 }
 
 }  // namespace

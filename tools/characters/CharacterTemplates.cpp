@@ -351,8 +351,18 @@ Json SoloCharacter(const Look& k, const Options& o, bool competitor) {
                  {"maoDireita", "Puppet/lowerArmR"},
                  {"maoEsquerda", "Puppet/lowerArmL"},
                  {"posicaoTesteFrente", "Character/TesteFrente"},
-                 {"lookAtHelper", "Character/LookAtHelper"}};
+                 {"lookAtHelper", "Character/LookAtHelper"},
+                 // The body's sounds, on its own source and two more so that they overlap.
+                 {"som1", "Som1"},
+                 {"som2", "Som2"},
+                 {"somPular", Json::array({"jump_1", "jump_2"})},
+                 {"somAterrissar", Json::array({"land_1", "land_2"})},
+                 {"somBatida", Json::array({"impact_soft", "impact_hard"})},
+                 {"somBorracha", Json::array({"boing"})},
+                 {"somAgua", Json::array({"splash"})},
+                 {"somMorte", Json::array({"fail"})}};
     if (competitor && o.competitor) comps.push_back({{"type", "CompetidorIA"}});
+    comps.push_back({{"type", "AudioSource"}, {"playOnAwake", false}});
     comps.push_back(body);
   }
   if (!comps.empty()) root["components"] = comps;
@@ -379,7 +389,15 @@ Json SoloCharacter(const Look& k, const Options& o, bool competitor) {
                      {"friction", 0.4}}})},
       {"children", Json::array({{{"name", "TesteFrente"}, {"position", V({0, 1, 0.8f})}},
                                 {{"name", "LookAtHelper"}, {"position", V({0, 1, 0})}}})}};
-  if (o.solo) character["components"].push_back({{"type", "CharacterAnim"}});
+  if (o.solo) {
+    character["components"].push_back({{"type", "CharacterAnim"}});
+    // The running clips' "SomPasso" events reach the footsteps on the animator's object.
+    character["components"].push_back(
+        {{"type", "AudioSource"}, {"volume", 0.55}, {"playOnAwake", false}});
+    character["components"].push_back(
+        {{"type", "SomPassos"},
+         {"somPassos", Json::array({"step_1", "step_2", "step_3", "step_4"})}});
+  }
   Json puppet = PuppetTree(k, [&](Muscle m, Json& muscle) {
     if (!o.solo) return;
     muscle["components"].push_back({{"type", "ParteCorpo"}});
@@ -397,11 +415,17 @@ Json SoloCharacter(const Look& k, const Options& o, bool competitor) {
                   {"autoSoltarToque", true}}})}});
     }
   });
+  Json extras = Json::array();
+  if (o.solo)
+    for (const char* fonte : {"Som1", "Som2"})
+      extras.push_back({{"name", fonte},
+                        {"components", Json::array({{{"type", "AudioSource"}, {"playOnAwake", false}}})}});
   root["children"] =
       Json::array({character, puppet,
                    Behaviours(k.name, true, o.solo, "PlayerRagdoll1.EventoLoseBalance",
                               "PlayerRagdoll1.EventoRecuperaBalance",
                               "PlayerRagdoll1.EventoLevantar", "PlayerRagdoll1.EventoFimQueda")});
+  for (Json& e : extras) root["children"].push_back(e);
   return root;
 }
 
