@@ -70,7 +70,7 @@ void BM_RemindersDueCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_RemindersDueCheck);
 
-// One house advert's picture (a character template drawn at 640 × 640) on a hidden window's GL;
+// One house advert's picture (a character template drawn at 512 × 512) on a hidden window's GL;
 // run with SDL_VIDEODRIVER=offscreen where there is no display. Made once per advert when the
 // ad back ends start.
 void BM_HousePicture(benchmark::State& state) {
@@ -83,7 +83,7 @@ void BM_HousePicture(benchmark::State& state) {
   render->AttachWindow(*janela);
   for (auto _ : state) {
     const hop::Image picture = hop::ads::DrawTemplatePicture(
-        render->graphics(), "templates/characters/Pipoca.json", {640, 640}, glm::vec4(1));
+        render->graphics(), "templates/characters/Pipoca.json", {512, 512}, glm::vec4(1));
     benchmark::DoNotOptimize(picture.data());
   }
   render->DetachWindow();

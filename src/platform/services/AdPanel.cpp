@@ -263,8 +263,8 @@ TextureRef LocalAds::Picture(const HouseAdvert& advert) {
   RenderSystem* render = RenderSystem::Get();
   if (render == nullptr || !render->drawsPixels()) return nullptr;
   Image image = advert.modelo.empty()
-                    ? DrawScenePicture(render->graphics(), advert.cena, {640, 640})
-                    : DrawTemplatePicture(render->graphics(), advert.modelo, {640, 640},
+                    ? DrawScenePicture(render->graphics(), advert.cena, {512, 512})
+                    : DrawTemplatePicture(render->graphics(), advert.modelo, {512, 512},
                                           glm::mix(advert.cor, vec4(1), 0.35f));
   TextureRef texture = image.empty() ? nullptr : Texture::Make(std::move(image));
   pictures_[file] = texture;
