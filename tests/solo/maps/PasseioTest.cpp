@@ -26,6 +26,7 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "services/GoogleAds.h"
 #include "solo/Controle.h"
 
 namespace hop::test {
@@ -75,8 +76,11 @@ class PasseioTest : public ::testing::TestWithParam<int> {
     Assets::ResetRoot();
   }
 
+  // The map afresh; the interstitial a player closes between long runs is left out, so the
+  // random taps meet only the map.
   Controle* Carrega(int mapa) {
     EXPECT_TRUE(engine->LoadSceneNow(mapa)) << engine->lastError();
+    if (GoogleAds* anuncios = engine->FindObjectOfType<GoogleAds>()) anuncios->tempo_minimo = 1e9f;
     Input::BeginFrame(kFrame);
     engine->Frame(kFrame);
     return engine->FindObjectOfType<Controle>();
@@ -114,8 +118,8 @@ Limites LimitesDoMapa(Engine& engine) {
 TEST_P(PasseioTest, RandomTapsNeverStallNorLoseTheCharacter) {
   const int mapa = GetParam();
   const float duracao = SegundosPorMapa();
-  for (const unsigned seed : Seeds()) {
-    SCOPED_TRACE("map " + std::to_string(mapa) + " seed " + std::to_string(seed));
+  // A failed check ends its seed's run; the other seeds still run.
+  auto umaSeed = [&](unsigned seed) {
     // Each seed starts afresh: no finger left down by the last one's final tap.
     Input::Reset();
     Input::SetScreenSize(kLargura, kAltura);
@@ -191,6 +195,10 @@ TEST_P(PasseioTest, RandomTapsNeverStallNorLoseTheCharacter) {
               << " wall s (x" << (parede > 0 ? duracao / parede : 0) << "), " << toques
               << " taps, " << mortes << " deaths, " << completos << " finished, longest in one "
               << "state " << maiorParado << " s" << std::endl;
+  };
+  for (const unsigned seed : Seeds()) {
+    SCOPED_TRACE("map " + std::to_string(mapa) + " seed " + std::to_string(seed));
+    umaSeed(seed);
   }
 }
 
