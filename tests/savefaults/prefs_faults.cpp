@@ -131,7 +131,8 @@ class Game {
   const std::string& output() const { return output_; }
   // How often the game has printed each of these so far.
   std::map<std::string, long> markers_{
-      {"Completa mapa", 0}, {"RELOAD MAPA", 0}, {"MORREU", 0}, {"MUDA MODELO", 0}};
+      {"Completa mapa", 0}, {"RELOAD MAPA", 0}, {"MORREU", 0}, {"MUDA MODELO", 0},
+      {"an advert covers the game", 0}};
   const std::map<std::string, long>& markers() const { return markers_; }
 
  private:
@@ -576,7 +577,8 @@ int Soak(double minutes, const std::string& extra) {
   Folder work;
   const fs::path data = work.path / "data";
   // One round: map 1 to its exit, the summary's replay button, the pause panel, another
-  // character, a death off the start, the pause menu's restart, the start scene, two more maps. Timed waits, not conditions: a
+  // character, a death off the start, the pause menu's restart, the start scene, two more
+  // maps, an interstitial advert. Timed waits, not conditions: a
   // round that goes otherwise goes on all the same (the completions are counted).
   const std::string round =
       "wait 0.4\ntap right\nwait 0.3\ntap right\nwait 6.5\ntap right\nwait 5.8\ntap right\n"
@@ -584,7 +586,10 @@ int Soak(double minutes, const std::string& extra) {
       "call Menus.BotaoContinuar\nwait 0.3\ncall Menus.BotaoMudarPersonagem\nframes 10\n"
       "tap left\nwait 0.4\ntap left\nwait 6\ncall Menus.BotaoReiniciar\nwait 1\n"
       "scene 0\nwait 1\nscene 2\nwait 2\nscene 3\n"
-      "wait 20\n" + extra + "pref set Modelo 1\nscene 1\n";  // the timed run is Bolota's
+      "wait 95\n" + extra +
+      // The timed run is Bolota's. Over 90 s of play since the last advert: the map opens
+      // with an interstitial, closable after 5 s.
+      "pref set Modelo 1\nscene 1\nframes 400\ncall AdPanel.Close\nframes 2\n";
   // As many rounds as a script may hold (a round takes a second or more): the run is stopped
   // when the time is up.
   std::string script;
