@@ -37,6 +37,7 @@ struct CrowdFixture : ::testing::Test {
   float pontoFinalZ = 36.0f;  // the end point
   float pistaZ = 60.0f;       // the track ends here; the landing zones follow
   bool comZonas = true;
+  bool usarMenusDoJogo = false;  // the shipped crowd menus instead of bare panels
 
   static constexpr float kFrame = 1.0f / 60;
 
@@ -102,6 +103,9 @@ struct CrowdFixture : ::testing::Test {
     json barra = {{"name", "Barra"},
                   {"components",
                    {{{"type", "UIRect"}}, {{"type", "Image"}, {"fillMethod", "horizontal"}}}}};
+    if (usarMenusDoJogo)
+      objs.push_back({{"template", "templates/ui/MenusCrowd.json"}, {"name", "MenusCrowd"}});
+    else
     objs.push_back(
         {{"name", "Menus"},
          {"components",
