@@ -6,7 +6,9 @@
 //         same pin and muscle law toward the same clip's pose, with the same substeps and
 //         solver iterations, and nothing of our layers.
 // Prints one line per crowd size, then crowd50_ratio=R (ours over bare at 50) and
-// crowd50_ms=M (ours at 50).
+// crowd50_ms=M (ours at 50). Then crowd map 5 as the game plays it: its whole headless frame
+// with 50 running runners (crowdmap_frame_ms) beside bare Bullet with the same bodies at the
+// map's own substeps and iterations (crowdmap_bare_ms) and their ratio.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -18,11 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "crowd/ControleJumper.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/core/Assets.h"
 #include "platform/anim/Clip.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Space.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/puppet/CharacterMotor.h"
 #include "platform/puppet/Puppet.h"
@@ -228,8 +233,10 @@ void DriveBare(BareRunner& r, float h) {
   }
 }
 
-double BareStep(int n, const Clip& run) {
-  const PhysicsSettings& settings = PhysicsWorld::AssetSettings();
+double BareStep(int n, const Clip& run, int substepsOverride = 0, int iterationsOverride = 0) {
+  PhysicsSettings settings = PhysicsWorld::AssetSettings();
+  if (substepsOverride > 0) settings.substeps = substepsOverride;
+  if (iterationsOverride > 0) settings.solverIterations = iterationsOverride;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
@@ -294,6 +301,44 @@ double BareStep(int n, const Clip& run) {
   return Millis(spent) / kTimedSteps;
 }
 
+// --- a crowd map -------------------------------------------------------------------------------
+
+struct MapaMedido {
+  double ms = 0;
+  int corredores = 0, substeps = 0, iteracoes = 0;
+};
+
+// The whole headless frame of crowd map 5 (50 runners) once its crowd runs: physics, puppets,
+// animators, rays, the runners' and the controller's logic, the camera and the menus. The first
+// 300 frames after the start, before the first gap; one 0.02 s physics step per frame.
+MapaMedido MapaFrame() {
+  MapaMedido r;
+  Engine engine;
+  if (!engine.LoadBuild()) return r;
+  const auto build = Assets::LoadJson("scenes/build.json");
+  int indice = -1;
+  for (size_t i = 0; i < (*build)["scenes"].size(); ++i)
+    if ((*build)["scenes"][i] == "scenes/crowd/crowd5.json") indice = static_cast<int>(i);
+  if (indice < 0 || !engine.LoadSceneNow(indice)) return r;
+  engine.Frame(1.0f / 60);
+  ControleJumper* controle = engine.FindObjectOfType<ControleJumper>();
+  if (!controle) return r;
+  controle->IniciaJogo();
+  for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60);
+  std::chrono::steady_clock::duration gasto{};
+  constexpr int kQuadros = 150;
+  for (int i = 0; i < kQuadros; ++i) {
+    const auto a = std::chrono::steady_clock::now();
+    engine.Frame(1.0f / 60);
+    gasto += std::chrono::steady_clock::now() - a;
+  }
+  r.ms = Millis(gasto) / kQuadros;
+  r.corredores = controle->quantos;
+  r.substeps = PhysicsWorld::Get()->space().settings().substeps;
+  r.iteracoes = PhysicsWorld::Get()->space().settings().solverIterations;
+  return r;
+}
+
 }  // namespace
 
 int main() {
@@ -316,5 +361,20 @@ int main() {
   }
   std::printf("crowd50_ratio=%.2f\n", ours50 / bare50);
   std::printf("crowd50_ms=%.3f\n", ours50);
+
+  // Crowd map 5 at its own physics effort, beside bare Bullet at the same effort.
+  MapaMedido mapa{1e9};
+  double bare = 1e9;
+  for (int k = 0; k < 3; ++k) {
+    const MapaMedido m = MapaFrame();
+    if (m.ms < mapa.ms) mapa = m;
+    bare = std::min(bare, BareStep(mapa.corredores > 0 ? mapa.corredores : 50, *run, m.substeps,
+                                   m.iteracoes));
+  }
+  std::printf("# crowd map 5: %d runners running, %d substep(s) x %d iterations\n",
+              mapa.corredores, mapa.substeps, mapa.iteracoes);
+  std::printf("crowdmap_frame_ms=%.3f\n", mapa.ms);
+  std::printf("crowdmap_bare_ms=%.3f\n", bare);
+  std::printf("crowdmap_ratio=%.2f\n", mapa.ms / bare);
   return 0;
 }

@@ -119,6 +119,16 @@ void MenuMapas::PreparaMenu() {
   }
 }
 
+int PrimeiroMapaCorrida() {
+  const auto build = Assets::LoadJson("scenes/build.json");
+  if (!build || !build->contains("scenes") || !(*build)["scenes"].is_array()) return -1;
+  const auto& cenas = (*build)["scenes"];
+  for (size_t i = 0; i < cenas.size(); ++i)
+    if (cenas[i].is_string() && cenas[i].get<std::string>().starts_with("scenes/crowd/"))
+      return static_cast<int>(i);
+  return -1;
+}
+
 void MenuMapas::SelecionarMapa(int position) {
   const int n = position + 1;
   PlayerPrefs::SetInt("UltimoMapa", n);

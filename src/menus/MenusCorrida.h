@@ -5,6 +5,11 @@
 // grep finds.
 namespace hop {
 
+// The build index of the first crowd map (the first scene of build.json under scenes/crowd/),
+// or -1 when the build has none: the solo main menu's way into the crowd run binds its button
+// to Controle::BotaoEscolheMapa with it.
+[[nodiscard]] int PrimeiroMapaCorrida();
+
 // The crowd-level controller (ControleJumper).
 class ControleCorrida {
  public:

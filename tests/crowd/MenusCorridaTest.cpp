@@ -6,6 +6,8 @@
 #include "menus/ItemComprar.h"
 #include "menus/MenuMapas.h"
 #include "menus/MenuOptions.h"
+#include "menus/MenusCorrida.h"
+#include "platform/core/Assets.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/Button.h"
@@ -118,6 +120,17 @@ TEST_F(MenusCorrida, ShadowsSwitchedInTheOptionsReachEveryRunnerAtOnce) {
   opcoes->ChangeVibrate();
   EXPECT_FALSE(GameManager::vibrate);
   EXPECT_FALSE(opcoes->toggleVibrate->isOn);
+}
+
+TEST(CaminhoParaCorrida, TheFirstCrowdMapComesAfterTheSoloMapsOfTheBuild) {
+  const auto build = Assets::LoadJson("scenes/build.json");
+  ASSERT_TRUE(build);
+  const int primeiro = PrimeiroMapaCorrida();
+  ASSERT_GT(primeiro, 1);
+  EXPECT_EQ((*build)["scenes"][static_cast<size_t>(primeiro)], "scenes/crowd/crowd1.json");
+  for (int i = 1; i < primeiro; ++i)
+    EXPECT_TRUE((*build)["scenes"][static_cast<size_t>(i)].get<std::string>().starts_with(
+        "scenes/maps/"));
 }
 
 }  // namespace
