@@ -10,7 +10,7 @@
 
 namespace hop {
 
-enum class LogLevel { debug, info, warning, error };
+enum class LogLevel { debug, info, warning, error, off };  // off: nothing printed (fuzzing)
 
 void LogLine(LogLevel level, std::string_view text);
 
