@@ -2,6 +2,7 @@
 
 #include "audio/SorteioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/ReflectCodecs.h"
 
 namespace hop {
 

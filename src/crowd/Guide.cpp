@@ -1,6 +1,7 @@
 #include "crowd/Guide.h"
 
 #include "crowd/ControleJumper.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/puppet/SplinePath.h"
 
 namespace hop {

@@ -1,6 +1,7 @@
 #include "crowd/MenuJumper.h"
 
 #include "crowd/ControleJumper.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "state/GameManager.h"

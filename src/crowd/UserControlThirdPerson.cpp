@@ -6,6 +6,7 @@
 #include "crowd/ControleJumper.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/input/Input.h"
 #include "platform/input/Vibration.h"
 #include "platform/physics/Collider.h"

@@ -1,6 +1,7 @@
 #include "menus/ItemComprar.h"
 
 #include "platform/core/Object.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

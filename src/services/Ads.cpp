@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/services/AdSettings.h"
 
 namespace hop {

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/Time.h"
 #include "platform/services/AdSettings.h"
 #include "platform/ui/Button.h"

@@ -1,6 +1,7 @@
 #include "solo/CharacterAnim.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/puppet/Puppet.h"

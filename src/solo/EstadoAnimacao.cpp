@@ -1,6 +1,7 @@
 #include "solo/EstadoAnimacao.h"
 
 #include "platform/anim/Animator.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/Time.h"
 
 namespace hop {

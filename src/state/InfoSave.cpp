@@ -1,5 +1,6 @@
 #include "state/InfoSave.h"
 
+#include "platform/core/ReflectCodecs.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace hop {

@@ -3,6 +3,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReflectCodecs.h"
 #include "text/Idioma.h"
 
 namespace hop {

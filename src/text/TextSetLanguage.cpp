@@ -1,5 +1,6 @@
 #include "text/TextSetLanguage.h"
 
+#include "platform/core/ReflectCodecs.h"
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Text.h"
 #include "text/TextManager.h"

@@ -2,6 +2,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/Time.h"
 
 namespace hop {

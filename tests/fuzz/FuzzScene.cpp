@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/SceneLoader.h"
 
 namespace hop::fuzz {

@@ -6,6 +6,7 @@
 #include "menus/ItemComprar.h"
 #include "menus/MenusFixture.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

@@ -4,6 +4,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReflectCodecs.h"
 
 namespace hop {
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReflectCodecs.h"
 
 namespace hop {
 
@@ -56,7 +57,9 @@ void Animator::BuildHooks() {
       ReadContext context;
       context.resolve = [](const std::string&) -> GameObject* { return nullptr; };
       bool ok = true;
-      for (auto it = hook.fields.begin(); it != hook.fields.end() && ok; ++it) {
+      const nlohmann::json none = nlohmann::json::object();
+      const nlohmann::json& fields = hook.fields ? *hook.fields : none;
+      for (auto it = fields.begin(); it != fields.end() && ok; ++it) {
         const FieldInfo* field = type->FindField(it.key());
         std::string why;
         if (!field) {

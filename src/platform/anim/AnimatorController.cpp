@@ -153,10 +153,10 @@ class ControllerReader {
       for (std::size_t i = 0; i < hooks.ArraySize(); ++i) {
         const Reader h = hooks.At(i);
         h.AllowOnly({"type", "fields"});
-        StateHook hook{h.Get("type").String(), nlohmann::json::object()};
+        StateHook hook{h.Get("type").String(), nullptr};
         if (h.Has("fields")) {
           h.Get("fields").RequireObject();
-          hook.fields = h.Get("fields").json();
+          hook.fields = std::make_shared<const nlohmann::json>(h.Get("fields").json());
         }
         s.hooks.push_back(std::move(hook));
       }

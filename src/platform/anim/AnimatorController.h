@@ -30,7 +30,7 @@
 // "fields" are given to the hook as its reflected field values.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,7 +73,7 @@ struct Motion {
 
 struct StateHook {
   std::string type;  // behaviour type name, resolved by the Animator component
-  nlohmann::json fields = nlohmann::json::object();
+  std::shared_ptr<const nlohmann::json> fields;  // field values to set; null for none
 };
 
 struct StateDef {

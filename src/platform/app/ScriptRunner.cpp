@@ -14,6 +14,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/SceneLoader.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefStore.h"

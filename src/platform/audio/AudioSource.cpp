@@ -5,6 +5,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/ReflectCodecs.h"
 
 namespace hop {
 

@@ -6,6 +6,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneLoader.h"
 

@@ -1,5 +1,7 @@
 #include "platform/core/Reflect.h"
 
+#include "platform/core/ReflectCodecs.h"
+
 #include <cmath>
 #include <map>
 
@@ -34,6 +36,13 @@ std::vector<std::string> SplitEnumNames(std::string_view list) {
     }
   }
   if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+std::string JoinPath(std::string_view name, std::string_view rest) {
+  std::string out(name);
+  if (!rest.empty() && rest.front() != '[') out += '.';
+  out += rest;
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 
 namespace hop {
 namespace {
@@ -110,7 +111,8 @@ bool ReadComponentFields(Reader& r, GameObject& o, const TypeInfo& type, Compone
     if (const FieldInfo* f = type.FindField(key)) {
       // The fixups keep pointers to the reader's context: read in place.
       std::string why;
-      if (!f->read(c, value, r.ctx, why)) return r.Fail(&o, where, why);
+      r.ctx.at.clear();
+      if (!f->read(c, value, r.ctx, why)) return r.Fail(&o, JoinPath(where, r.ctx.at), why);
     } else if (const EventInfo* e = type.FindEvent(key)) {
       if (!ReadEvent(r, o, where, value, e->get(c))) return false;
     } else {

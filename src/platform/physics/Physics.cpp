@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Space.h"
@@ -147,6 +148,14 @@ LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
   for (std::string_view n : names)
     if (const int layer = NameToLayer(n); layer >= 0) bits |= 1u << layer;
   return LayerMask{bits};
+}
+
+json FieldCodec<LayerMask>::Write(const LayerMask& m) {
+  return m.value;
+}
+
+json FieldCodec<RigidbodyConstraints>::Write(const RigidbodyConstraints& c) {
+  return static_cast<uint32_t>(c);
 }
 
 bool FieldCodec<LayerMask>::Read(const json& j, LayerMask& out, ReadContext&, std::string& why) {

@@ -93,7 +93,7 @@ class Physics {
 template <>
 struct FieldCodec<LayerMask> {
   static bool Read(const json& j, LayerMask& out, ReadContext&, std::string& why);
-  static json Write(const LayerMask& m) { return m.value; }
+  static json Write(const LayerMask& m);
 };
 
 // Frozen axes in a scene file: a number (the bits) or a list of names such as
@@ -101,7 +101,7 @@ struct FieldCodec<LayerMask> {
 template <>
 struct FieldCodec<RigidbodyConstraints> {
   static bool Read(const json& j, RigidbodyConstraints& out, ReadContext&, std::string& why);
-  static json Write(const RigidbodyConstraints& c) { return static_cast<uint32_t>(c); }
+  static json Write(const RigidbodyConstraints& c);
 };
 
 }  // namespace hop

@@ -1,6 +1,7 @@
 #include "platform/puppet/BehaviourPuppet.h"
 
 #include "platform/core/Object.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/puppet/Puppet.h"
 #include "platform/puppet/PuppetCore.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BulletAccess.h"
 #include "platform/physics/Physics.h"

@@ -8,6 +8,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/physics/BulletAccess.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"

@@ -1,5 +1,7 @@
 #include "platform/puppet/PuppetScale.h"
 
+#include "platform/core/ReflectCodecs.h"
+
 namespace hop {
 
 HOP_COMPONENT(PuppetScale)

@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/Time.h"
 #include "platform/render/RenderFields.h"
 #include "platform/render/RenderSystem.h"

@@ -1,6 +1,7 @@
 #include "platform/render/Light.h"
 
 #include "platform/core/Object.h"
+#include "platform/core/ReflectCodecs.h"
 
 namespace hop {
 

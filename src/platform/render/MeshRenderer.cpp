@@ -1,5 +1,6 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/ReflectCodecs.h"
 #include "platform/render/RenderFields.h"
 
 namespace hop {

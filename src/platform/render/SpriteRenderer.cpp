@@ -1,5 +1,6 @@
 #include "platform/render/SpriteRenderer.h"
 
+#include "platform/core/ReflectCodecs.h"
 #include "platform/render/Picture.h"
 #include "platform/render/RenderFields.h"
 

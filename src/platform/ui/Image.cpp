@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/ui/Sprites.h"
 
 HOP_ENUM(hop::FillMethod, none, horizontal, vertical, radial)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/render/RenderFields.h"
 
 namespace hop::ui {

@@ -1,6 +1,7 @@
 #include "platform/ui/Toggle.h"
 
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 
 namespace hop::ui {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Object.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/Time.h"
 #include "platform/render/Renderer.h"
 

@@ -1,5 +1,6 @@
 #include "world/fx/BackGround.h"
 
+#include "platform/core/ReflectCodecs.h"
 #include "platform/render/Camera.h"
 
 namespace hop {

@@ -1,6 +1,7 @@
 #include "world/fx/CameraFacingBillboard.h"
 
 #include "platform/core/Object.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/render/Camera.h"
 
 namespace hop {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/Time.h"
 
 namespace hop {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/ui/Image.h"
 
 namespace hop {

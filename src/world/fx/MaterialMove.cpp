@@ -1,6 +1,7 @@
 #include "world/fx/MaterialMove.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/Time.h"
 
 namespace hop {

@@ -1,5 +1,6 @@
 #include "world/fx/ToggleHUD.h"
 
+#include "platform/core/ReflectCodecs.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderer.h"
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/ReflectCodecs.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 

@@ -1,6 +1,7 @@
 #include "world/pools/PoolObjs.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/ReflectCodecs.h"
 
 namespace hop {
 

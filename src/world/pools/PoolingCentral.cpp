@@ -1,5 +1,7 @@
 #include "world/pools/PoolingCentral.h"
 
+#include "platform/core/ReflectCodecs.h"
+
 namespace hop {
 
 HOP_COMPONENT(PoolingCentral)

@@ -3,6 +3,7 @@
 #include "AnimFixture.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReflectCodecs.h"
 
 namespace hop {
 namespace {
@@ -107,7 +108,7 @@ TEST(AnimatorController, ReadsStatesTransitionsAndHooks) {
   EXPECT_FLOAT_EQ(idle.speed, 1.5f);
   ASSERT_EQ(idle.hooks.size(), 1u);
   EXPECT_EQ(idle.hooks[0].type, "SetarIdle");
-  EXPECT_EQ(idle.hooks[0].fields["setaIdleEntrar"], true);
+  EXPECT_EQ((*idle.hooks[0].fields)["setaIdleEntrar"], true);
   ASSERT_EQ(idle.transitions.size(), 1u);
   EXPECT_TRUE(idle.transitions[0].hasExitTime);
   EXPECT_FLOAT_EQ(idle.transitions[0].duration, 0.25f);

@@ -8,6 +8,7 @@
 #include "platform/anim/AnimatorCore.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReflectCodecs.h"
 
 namespace hop {
 namespace {
@@ -159,8 +160,8 @@ TEST(ShippedControllers, CarryTheParametersAndStatesTheGameUses) {
     ASSERT_EQ(s.hooks.size(), 1u) << s.name;
     EXPECT_EQ(s.hooks[0].type, "SetarIdle");
     const bool idle = s.name.starts_with("Idle");
-    EXPECT_EQ(s.hooks[0].fields.value("setaIdleEntrar", false), idle) << s.name;
-    EXPECT_EQ(s.hooks[0].fields.value("sairIdleEntrar", false), !idle) << s.name;
+    EXPECT_EQ(s.hooks[0].fields->value("setaIdleEntrar", false), idle) << s.name;
+    EXPECT_EQ(s.hooks[0].fields->value("sairIdleEntrar", false), !idle) << s.name;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/app/ScriptRunner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefStore.h"
 

@@ -7,6 +7,7 @@
 #include "CharacterScene.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/anim/Clip.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/puppet/CharacterMotor.h"
 #include "platform/puppet/PuppetScale.h"
 
