@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/render/Image.h"
 #include "platform/render/Texture.h"
 #include "platform/services/PanelParts.h"
