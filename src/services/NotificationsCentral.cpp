@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/services/Notifications.h"
 #include "text/TextManager.h"

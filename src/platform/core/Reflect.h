@@ -68,6 +68,8 @@ template <class T>
 struct FieldCodec;
 template <class T>
 class TypeBuilder;
+template <class S>
+class FieldsOf;
 
 struct FieldInfo {
   std::string name;
@@ -112,8 +114,5 @@ class Reflection {
  private:
   static void Add(TypeInfo info);
 };
-#define HOP_COMPONENT_NAMED(Type, Name) \
-  static const bool HOP_CONCAT(hop_registered_, __LINE__) = ::hop::Reflection::Register<Type>(Name);
-#define HOP_COMPONENT(Type) HOP_COMPONENT_NAMED(Type, #Type)
 
 }  // namespace hop

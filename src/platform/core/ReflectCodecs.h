@@ -368,4 +368,10 @@ bool Reflection::Register(std::string name) {
   return true;
 }
 
+// Here, not in Reflect.h: a .cpp that registers a type without the codecs fails to compile
+// instead of failing to link.
+#define HOP_COMPONENT_NAMED(Type, Name) \
+  static const bool HOP_CONCAT(hop_registered_, __LINE__) = ::hop::Reflection::Register<Type>(Name);
+#define HOP_COMPONENT(Type) HOP_COMPONENT_NAMED(Type, #Type)
+
 }  // namespace hop
