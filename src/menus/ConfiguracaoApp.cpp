@@ -4,26 +4,26 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReflectCodecs.h"
 
 namespace hop {
+
+void ConfiguracaoApp::Reflect(FieldsOf<ConfiguracaoApp>& f) {
+  f.Field("pacote", &ConfiguracaoApp::pacote).Field("siteORV", &ConfiguracaoApp::siteORV);
+}
 
 ConfiguracaoApp ConfiguracaoApp::Carregar() {
   ConfiguracaoApp c;
   std::string why;
   const auto json = Assets::LoadJson(kArquivo, &why);
-  if (!json || !json->is_object()) {
-    LogWarningOnce("ConfiguracaoApp", fmt::format("<MENUS> no app settings: {}", why));
-    return c;
+  if (!json || !ReadData(*json, c, why)) {
+    LogWarningOnce("ConfiguracaoApp", fmt::format("<MENUS> no app settings: {}: {}", kArquivo, why));
+    return {};
   }
-  auto texto = [&](const char* chave, std::string& out) {
-    if (auto it = json->find(chave); it != json->end() && it->is_string())
-      out = it->get<std::string>();
-    else
+  for (auto [chave, valor] : {std::pair{"pacote", &c.pacote}, std::pair{"siteORV", &c.siteORV}})
+    if (valor->empty())
       LogWarningOnce(std::string("ConfiguracaoApp.") + chave,
                      fmt::format("<MENUS> {} has no text '{}'", kArquivo, chave));
-  };
-  texto("pacote", c.pacote);
-  texto("siteORV", c.siteORV);
   return c;
 }
 

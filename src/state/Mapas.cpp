@@ -6,25 +6,37 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
-#include "state/CatalogoJson.h"
+#include "platform/core/ReflectCodecs.h"
 
 namespace hop {
 
+void MapaInfo::Reflect(FieldsOf<MapaInfo>& f) {
+  f.Field("imagem", &MapaInfo::imagem)
+      .Field("estrelas", &MapaInfo::estrelas)
+      .Field("nota", &MapaInfo::nota)
+      .Field("tempoEsperado", &MapaInfo::tempoEsperado)
+      .Field("quedasEsperadas", &MapaInfo::quedasEsperadas);
+}
+
+bool MapaInfo::Validate(std::string& campo, std::string& porque) const {
+  if (estrelas >= 0 && estrelas <= 9) return true;
+  campo = "estrelas";
+  porque = "must be a single digit, 0 to 9";
+  return false;
+}
+
+void Mapas::Reflect(FieldsOf<Mapas>& f) {
+  f.Field("mapas", &Mapas::mapas);
+}
+
 std::optional<Mapas> Mapas::DeJson(const nlohmann::json& json, std::string& erro) {
+  // The list itself is required: an empty catalogue would lose every map's progress.
   Mapas catalogo;
-  const bool ok =
-      LerLista(json, "mapas", erro, [&](const nlohmann::json& item, LeitorCampos& campos) {
-        MapaInfo& info = catalogo.mapas.emplace_back();
-        campos.Campo("imagem", info.imagem);
-        campos.Campo("estrelas", info.estrelas);
-        campos.Campo("nota", info.nota);
-        campos.Campo("tempoEsperado", info.tempoEsperado);
-        campos.Campo("quedasEsperadas", info.quedasEsperadas);
-        campos.FimDoItem(item);
-        if (campos.ok() && (info.estrelas < 0 || info.estrelas > 9))
-          campos.Falha("estrelas", "must be a single digit, 0 to 9");
-      });
-  if (!ok) return std::nullopt;
+  if (!ReadData(json, catalogo, erro)) return std::nullopt;
+  if (!json.contains("mapas")) {
+    erro = "mapas: expected a list";
+    return std::nullopt;
+  }
   return catalogo;
 }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Reflect.h"
+
 namespace hop {
 
 struct MapaInfo {
@@ -21,10 +23,15 @@ struct MapaInfo {
   int quedasEsperadas = 1;      // falls allowed for the falls star
 
   bool operator==(const MapaInfo&) const = default;
+  static void Reflect(FieldsOf<MapaInfo>& f);
+  // A star value outside 0..9 is refused.
+  bool Validate(std::string& campo, std::string& porque) const;
 };
 
 struct Mapas {
   std::vector<MapaInfo> mapas;
+
+  static void Reflect(FieldsOf<Mapas>& f);
 
   // Reads the catalogue's JSON form: {"mapas": [{field: value, ...}, ...]}. Absent fields keep
   // their defaults; an unknown field, a wrong type or a star value outside 0..9 refuses the whole

@@ -6,24 +6,30 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/prefs/PrefStore.h"
-#include "state/CatalogoJson.h"
 
 namespace hop {
 
+void PersonagemInfo::Reflect(FieldsOf<PersonagemInfo>& f) {
+  f.Field("tituloItem", &PersonagemInfo::tituloItem)
+      .Field("imagemItem", &PersonagemInfo::imagemItem)
+      .Field("iconePequeno", &PersonagemInfo::iconePequeno)
+      .Field("preco", &PersonagemInfo::preco)
+      .Field("liberado", &PersonagemInfo::liberado);
+}
+
+void Personagens::Reflect(FieldsOf<Personagens>& f) {
+  f.Field("personagens", &Personagens::personagens);
+}
+
 std::optional<Personagens> Personagens::DeJson(const nlohmann::json& json, std::string& erro) {
   Personagens catalogo;
-  const bool ok =
-      LerLista(json, "personagens", erro, [&](const nlohmann::json& item, LeitorCampos& campos) {
-        PersonagemInfo& info = catalogo.personagens.emplace_back();
-        campos.Campo("tituloItem", info.tituloItem);
-        campos.Campo("imagemItem", info.imagemItem);
-        campos.Campo("iconePequeno", info.iconePequeno);
-        campos.Campo("preco", info.preco);
-        campos.Campo("liberado", info.liberado);
-        campos.FimDoItem(item);
-      });
-  if (!ok) return std::nullopt;
+  if (!ReadData(json, catalogo, erro)) return std::nullopt;
+  if (!json.contains("personagens")) {
+    erro = "personagens: expected a list";
+    return std::nullopt;
+  }
   return catalogo;
 }
 

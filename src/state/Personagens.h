@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/Reflect.h"
+
 namespace hop {
 
 struct PersonagemInfo {
@@ -21,10 +23,13 @@ struct PersonagemInfo {
   bool liberado = false;            // owned; loaded from the record
 
   bool operator==(const PersonagemInfo&) const = default;
+  static void Reflect(FieldsOf<PersonagemInfo>& f);
 };
 
 struct Personagens {
   std::vector<PersonagemInfo> personagens;
+
+  static void Reflect(FieldsOf<Personagens>& f);
 
   // Reads the catalogue's JSON form: {"personagens": [{field: value, ...}, ...]}. Absent fields
   // keep their defaults; an unknown field or a wrong type refuses the whole catalogue and `erro`

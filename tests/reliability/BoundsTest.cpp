@@ -10,6 +10,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/physics/PhysicsSettings.h"
 
 namespace hop::test {
 namespace fs = std::filesystem;
@@ -103,6 +104,47 @@ TEST(Counters, SaturateAtTheEndsOfTheirType) {
     EXPECT_EQ(SaturatingSub(c.a, c.b), c.diff) << c.a << " - " << c.b;
   }
   EXPECT_EQ(SaturatingAdd<long long>(LLONG_MAX, 1), LLONG_MAX);
+}
+
+}  // namespace hop::test
+
+namespace hop::test {
+
+// The settings files go through the same reader: a bad value is refused with the path of its
+// field, and a good file reads as before.
+TEST(DataFiles, PhysicsSettingsAreReadByTheReflectionTable) {
+  struct Case {
+    const char* json;
+    const char* error;
+  } cases[] = {
+      {R"({"substeps": 0})", "substeps: expected a whole number from 1 to 64"},
+      {R"({"substeps": 9223372036854775807})", "substeps: the number is out of range"},
+      {R"({"gravity": [0, 1e300, 0]})", "gravity: the number is out of range"},
+      {R"({"sleepLinearVelocity": "x"})", "sleepLinearVelocity: expected a number"},
+      {R"({"layers": {"32": "Fora"}})", "layers.32: not a layer number 0..31"},
+      {R"({"layers": {"3": "A", "4": "A"}})", "layers: layers 3 and 4 share the name 'A'"},
+      {R"({"ignore": [["Default"]]})", "ignore[0]: expected a pair of layers"},
+      {R"({"ignore": [["Default", "Nada"]]})", "ignore[0]: unknown layer 'Nada'"},
+      {R"({"gravidade": [0, 0, 0]})", "gravidade: unknown field"},
+  };
+  for (const Case& c : cases) {
+    PhysicsSettings s;
+    std::string why;
+    EXPECT_FALSE(PhysicsSettings::FromJson(nlohmann::json::parse(c.json), s, why)) << c.json;
+    EXPECT_EQ(why, c.error) << c.json;
+  }
+  PhysicsSettings s;
+  std::string why;
+  ASSERT_TRUE(PhysicsSettings::FromJson(
+      nlohmann::json::parse(R"({"substeps": 2, "layers": {"9": "Chao", "10": "Bola"},
+                               "ignore": [["Chao", 10]], "gravity": [0, -5, 0]})"),
+      s, why))
+      << why;
+  EXPECT_EQ(s.substeps, 2);
+  EXPECT_EQ(s.NameToLayer("Bola"), 10);
+  EXPECT_FALSE(s.Collide(9, 10));
+  EXPECT_TRUE(s.Collide(9, 9));
+  EXPECT_EQ(s.gravity.y, -5.0f);
 }
 
 }  // namespace hop::test

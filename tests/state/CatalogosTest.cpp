@@ -52,10 +52,12 @@ TEST(Catalogos, BadEntriesAreRefusedNamingEntryAndField) {
   for (const Caso& c : {
            Caso{R"({"mapas": [{}, {"tempoEsprado": 30}]})", "mapas[1].tempoEsprado: unknown field"},
            Caso{R"({"mapas": [{"quedasEsperadas": 1.5}]})",
-                "mapas[0].quedasEsperadas: expected an integer"},
+                "mapas[0].quedasEsperadas: expected a whole number"},
            Caso{R"({"mapas": [{"estrelas": 12}]})",
                 "mapas[0].estrelas: must be a single digit, 0 to 9"},
            Caso{R"({"mapas": [{"imagem": 3}]})", "mapas[0].imagem: expected a string"},
+           Caso{R"({"mapas": [{}, {"quedasEsperadas": 4294967296}]})",
+                "mapas[1].quedasEsperadas: the number is out of range"},
            Caso{R"({"mapas": {}})", "mapas: expected a list"},
            Caso{R"({"maps": []})", "maps: unknown field"},
        }) {

@@ -184,6 +184,15 @@ struct FieldCodec<std::vector<T>> {
   }
 };
 
+// A value a document may leave out, told apart from a default.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+  static bool Read(const json& j, std::optional<T>& out, ReadContext& ctx, std::string& why) {
+    return FieldCodec<T>::Read(j, out.emplace(), ctx, why);
+  }
+  static json Write(const std::optional<T>& v) { return v ? FieldCodec<T>::Write(*v) : json(); }
+};
+
 template <class T>
 concept Codable = requires(const json& j, T& v, ReadContext& c, std::string& w) {
   FieldCodec<T>::Read(j, v, c, w);
@@ -307,6 +316,22 @@ class TypeBuilder {
          [member](const Component& c) {
            return FieldCodec<M>::Write(static_cast<const T&>(c).*member);
          }});
+    return *this;
+  }
+
+  // The fields of a reflected struct the component owns, as the component's own fields.
+  template <class C, class S>
+  requires std::is_base_of_v<C, T> && ReflectedStruct<S> TypeBuilder& Fields(S C::*member) {
+    for (const auto& e : FieldsOfType<S>().entries())
+      info_.fields.push_back(
+          {e.name,
+           [member, read = e.read](Component& c, const json& j, ReadContext& ctx,
+                                   std::string& why) {
+             return read(static_cast<T&>(c).*member, j, ctx, why);
+           },
+           [member, write = e.write](const Component& c) {
+             return write(static_cast<const T&>(c).*member);
+           }});
     return *this;
   }
 

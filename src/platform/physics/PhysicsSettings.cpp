@@ -1,9 +1,12 @@
 #include "platform/physics/PhysicsSettings.h"
 
-#include <cmath>
+#include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "platform/core/ReflectCodecs.h"
 
 namespace hop {
 namespace {
@@ -25,16 +28,93 @@ bool ReadLayer(const PhysicsSettings& s, const nlohmann::json& j, int& out, std:
   return false;
 }
 
-bool ReadFinite(const nlohmann::json& doc, const char* key, float& out, std::string& why) {
-  if (!doc.contains(key)) return true;
-  const auto& j = doc[key];
-  if (!j.is_number() || !std::isfinite(j.get<double>()))
-    return why = std::string(key) + ": expected a number", false;
-  out = j.get<float>();
-  return true;
-}
+// The layers as the file writes them: {"number": "name", ...}.
+struct LayerNames {
+  std::array<std::string, PhysicsSettings::kLayerCount> names;
+};
+
+// A collision pair as written: names or numbers, resolved once every layer is named.
+struct LayerPair {
+  nlohmann::json a, b;
+};
+
+// The settings file, read by the reflection table before its layer names are resolved.
+struct PhysicsDocument {
+  glm::vec3 gravity{0, -9.81f, 0};
+  int substeps = 4;
+  int solverIterations = 10;
+  float sleepLinearVelocity = 0.1f;
+  float sleepAngularVelocity = 0.1f;
+  bool queriesHitTriggers = false;
+  std::optional<LayerNames> layers;
+  std::vector<LayerPair> ignore;
+
+  static void Reflect(FieldsOf<PhysicsDocument>& f) {
+    f.Field("gravity", &PhysicsDocument::gravity)
+        .Field("substeps", &PhysicsDocument::substeps)
+        .Field("solverIterations", &PhysicsDocument::solverIterations)
+        .Field("sleepLinearVelocity", &PhysicsDocument::sleepLinearVelocity)
+        .Field("sleepAngularVelocity", &PhysicsDocument::sleepAngularVelocity)
+        .Field("queriesHitTriggers", &PhysicsDocument::queriesHitTriggers)
+        .Field("layers", &PhysicsDocument::layers)
+        .Field("ignore", &PhysicsDocument::ignore);
+  }
+  bool Validate(std::string& field, std::string& why) const {
+    for (auto [key, value] : {std::pair{"substeps", substeps},
+                              std::pair{"solverIterations", solverIterations}}) {
+      if (value < 1 || value > 64) {
+        field = key;
+        why = "expected a whole number from 1 to 64";
+        return false;
+      }
+    }
+    return true;
+  }
+};
 
 }  // namespace
+
+template <>
+struct FieldCodec<LayerNames> {
+  static bool Read(const json& j, LayerNames& out, ReadContext& ctx, std::string& why) {
+    if (!j.is_object()) return why = "expected {\"number\": \"name\"}", false;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      int n = -1;
+      const auto [end, ec] =
+          std::from_chars(it.key().data(), it.key().data() + it.key().size(), n);
+      ctx.at = it.key();
+      if (it.key().empty() || ec != std::errc() || end != it.key().data() + it.key().size() ||
+          n < 0 || n >= PhysicsSettings::kLayerCount)
+        return why = "not a layer number 0..31", false;
+      if (!it.value().is_string()) return why = "expected a string", false;
+      out.names[n] = it.value().get<std::string>();
+    }
+    ctx.at.clear();
+    for (int a = 0; a < PhysicsSettings::kLayerCount; ++a)
+      for (int b = a + 1; b < PhysicsSettings::kLayerCount; ++b)
+        if (!out.names[a].empty() && out.names[a] == out.names[b])
+          return why = "layers " + std::to_string(a) + " and " + std::to_string(b) +
+                       " share the name '" + out.names[a] + "'",
+                 false;
+    return true;
+  }
+  static json Write(const LayerNames& l) {
+    json j = json::object();
+    for (int i = 0; i < PhysicsSettings::kLayerCount; ++i)
+      if (!l.names[i].empty()) j[std::to_string(i)] = l.names[i];
+    return j;
+  }
+};
+
+template <>
+struct FieldCodec<LayerPair> {
+  static bool Read(const json& j, LayerPair& out, ReadContext&, std::string& why) {
+    if (!j.is_array() || j.size() != 2) return why = "expected a pair of layers", false;
+    out = {j[0], j[1]};
+    return true;
+  }
+  static json Write(const LayerPair& p) { return json::array({p.a, p.b}); }
+};
 
 PhysicsSettings::PhysicsSettings() {
   layerNames[0] = "Default";
@@ -82,64 +162,22 @@ bool PhysicsSettings::ReadMask(const nlohmann::json& j, LayerMask& out, std::str
 }
 
 bool PhysicsSettings::FromJson(const nlohmann::json& doc, PhysicsSettings& out, std::string& why) {
-  if (!doc.is_object()) return why = "expected an object", false;
+  PhysicsDocument d;
+  if (!ReadData(doc, d, why)) return false;
   PhysicsSettings s;
-  if (doc.contains("layers")) {
-    const auto& layers = doc["layers"];
-    if (!layers.is_object()) return why = "layers: expected {\"number\": \"name\"}", false;
-    for (auto it = layers.begin(); it != layers.end(); ++it) {
-      char* end = nullptr;
-      const long n = std::strtol(it.key().c_str(), &end, 10);
-      if (it.key().empty() || *end != '\0' || n < 0 || n >= kLayerCount)
-        return why = "layers: '" + it.key() + "' is not a layer number 0..31", false;
-      if (!it.value().is_string())
-        return why = "layers: name of layer " + it.key() + " must be a string", false;
-      s.layerNames[n] = it.value().get<std::string>();
-    }
-    for (int a = 0; a < kLayerCount; ++a)
-      for (int b = a + 1; b < kLayerCount; ++b)
-        if (!s.layerNames[a].empty() && s.layerNames[a] == s.layerNames[b])
-          return why = "layers " + std::to_string(a) + " and " + std::to_string(b) +
-                       " share the name '" + s.layerNames[a] + "'",
-                 false;
+  if (d.layers) s.layerNames = d.layers->names;
+  for (std::size_t i = 0; i < d.ignore.size(); ++i) {
+    int a = 0, b = 0;
+    if (!ReadLayer(s, d.ignore[i].a, a, why) || !ReadLayer(s, d.ignore[i].b, b, why))
+      return why = "ignore[" + std::to_string(i) + "]: " + why, false;
+    s.IgnoreLayerCollision(a, b);
   }
-  if (doc.contains("ignore")) {
-    const auto& pairs = doc["ignore"];
-    if (!pairs.is_array()) return why = "ignore: expected a list of layer pairs", false;
-    for (const auto& pair : pairs) {
-      if (!pair.is_array() || pair.size() != 2)
-        return why = "ignore: " + pair.dump() + " is not a pair", false;
-      int a = 0, b = 0;
-      if (!ReadLayer(s, pair[0], a, why) || !ReadLayer(s, pair[1], b, why))
-        return why = "ignore: " + why, false;
-      s.IgnoreLayerCollision(a, b);
-    }
-  }
-  if (doc.contains("gravity")) {
-    const auto& g = doc["gravity"];
-    if (!g.is_array() || g.size() != 3) return why = "gravity: expected [x, y, z]", false;
-    for (int i = 0; i < 3; ++i) {
-      if (!g[i].is_number() || !std::isfinite(g[i].get<double>()))
-        return why = "gravity: expected numbers", false;
-      s.gravity[i] = g[i].get<float>();
-    }
-  }
-  for (auto [key, value] :
-       {std::pair{"substeps", &s.substeps}, std::pair{"solverIterations", &s.solverIterations}}) {
-    if (!doc.contains(key)) continue;
-    const auto& j = doc[key];
-    if (!j.is_number_integer() || j.get<long long>() < 1 || j.get<long long>() > 64)
-      return why = std::string(key) + ": expected a whole number from 1 to 64", false;
-    *value = j.get<int>();
-  }
-  if (!ReadFinite(doc, "sleepLinearVelocity", s.sleepLinearVelocity, why) ||
-      !ReadFinite(doc, "sleepAngularVelocity", s.sleepAngularVelocity, why))
-    return false;
-  if (doc.contains("queriesHitTriggers")) {
-    if (!doc["queriesHitTriggers"].is_boolean())
-      return why = "queriesHitTriggers: expected true or false", false;
-    s.queriesHitTriggers = doc["queriesHitTriggers"].get<bool>();
-  }
+  s.gravity = d.gravity;
+  s.substeps = d.substeps;
+  s.solverIterations = d.solverIterations;
+  s.sleepLinearVelocity = d.sleepLinearVelocity;
+  s.sleepAngularVelocity = d.sleepAngularVelocity;
+  s.queriesHitTriggers = d.queriesHitTriggers;
   out = std::move(s);
   return true;
 }

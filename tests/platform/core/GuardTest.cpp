@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/ReflectCodecs.h"
 #include "support/Assertions.h"
 #include "support/TempAssets.h"
 
