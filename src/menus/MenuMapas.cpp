@@ -3,6 +3,7 @@
 #include "menus/MenusCorrida.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Image.h"

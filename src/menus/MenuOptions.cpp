@@ -1,6 +1,7 @@
 #include "menus/MenuOptions.h"
 
 #include "menus/MenusCorrida.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/ui/Toggle.h"
 #include "state/GameManager.h"
 

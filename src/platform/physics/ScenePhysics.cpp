@@ -1,5 +1,6 @@
 #include "platform/physics/ScenePhysics.h"
 
+#include "platform/core/ReflectCodecs.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace hop {
