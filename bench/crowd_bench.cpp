@@ -26,6 +26,7 @@
 #include "platform/anim/Clip.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Space.h"
 #include "platform/physics/Rigidbody.h"
@@ -97,18 +98,8 @@ double OurStep(int n) {
 
 // --- bare Bullet -----------------------------------------------------------------------------
 
-btVector3 Bt(const glm::vec3& v) {
-  return {v.x, v.y, v.z};
-}
-btQuaternion Bt(const glm::quat& q) {
-  return {q.x, q.y, q.z, q.w};
-}
-glm::vec3 Glm(const btVector3& v) {
-  return {v.x(), v.y(), v.z()};
-}
-glm::quat Glm(const btQuaternion& q) {
-  return {q.w(), q.x(), q.y(), q.z()};
-}
+using physics::Bt;
+using physics::Glm;
 
 struct BareRunner {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
@@ -121,7 +112,7 @@ struct BareRunner {
 
 glm::vec3 Centre(const JointPose& pose, int i) {
   const MuscleDef& d = kRagdollLayout[static_cast<std::size_t>(i)];
-  const JointTransform& b = pose[static_cast<std::size_t>(BoneIndex(d.bone))];
+  const RigidTransform& b = pose[static_cast<std::size_t>(BoneIndex(d.bone))];
   return b.position + b.rotation * d.center;
 }
 
@@ -139,7 +130,7 @@ void BuildBare(BareRunner& r, btDiscreteDynamicsWorld& world, const JointPose& p
     const float floor = 0.25f * std::max({inertia.x(), inertia.y(), inertia.z()});
     inertia.setMax(btVector3(floor, floor, floor));
     btRigidBody::btRigidBodyConstructionInfo info(d.mass, nullptr, shape.get(), inertia);
-    const JointTransform& bone = pose[static_cast<std::size_t>(BoneIndex(d.bone))];
+    const RigidTransform& bone = pose[static_cast<std::size_t>(BoneIndex(d.bone))];
     info.m_startWorldTransform = btTransform(Bt(bone.rotation), Bt(Centre(pose, i)));
     info.m_friction = 0.8f;
     auto body = std::make_unique<btRigidBody>(info);

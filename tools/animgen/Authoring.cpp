@@ -114,7 +114,7 @@ void SolveLeg(Angles& a, bool left, glm::vec3 target, float footPitch) {
   const Bone shin = left ? Bone::shinL : Bone::shinR;
   const Bone foot = left ? Bone::footL : Bone::footR;
   const JointPose j = Joints(a);
-  const JointTransform& hip = j[BoneIndex(thigh)];
+  const RigidTransform& hip = j[BoneIndex(thigh)];
   const glm::quat pelvis = j[BoneIndex(Bone::pelvis)].rotation;
   const TwoBone s = SolveTwoBone(glm::inverse(pelvis) * (target - hip.position), BoneLength(shin),
                                  BoneLength(foot));
@@ -139,7 +139,7 @@ float LowestPoint(const Pose& pose, Contact contact) {
   const JointPose j = Skeleton().Solve(pose);
   auto at = [&](Bone b) { return j[BoneIndex(b)]; };
   auto point = [&](Bone b, glm::vec3 local) {
-    const JointTransform t = at(b);
+    const RigidTransform t = at(b);
     return t.position + t.rotation * local;
   };
   float lowest = 1e9f;

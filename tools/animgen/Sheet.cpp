@@ -49,7 +49,7 @@ std::array<uint8_t, 3> ColourOf(int bone) {
 
 // Bone ends that have no child joint: hands, feet, head.
 glm::vec3 EndOf(const JointPose& j, int bone) {
-  const JointTransform& t = j[static_cast<std::size_t>(bone)];
+  const RigidTransform& t = j[static_cast<std::size_t>(bone)];
   const std::string_view n = kHumanoid[static_cast<std::size_t>(bone)].name;
   if (n.starts_with("hand")) return t.position + t.rotation * glm::vec3(0, -0.12f, 0);
   if (n.starts_with("foot")) return t.position + t.rotation * glm::vec3(0, -0.05f, 0.16f);
@@ -81,7 +81,7 @@ void DrawFigure(Canvas& c, const JointPose& j, glm::vec2 origin, bool side, floa
   const glm::vec2 head = project(EndOf(j, BoneIndex(Bone::head)) * 1.0f);
   c.Dot(static_cast<int>(head.x), static_cast<int>(head.y), 5, kBody);
   // The face: a mark on the front of the head.
-  const JointTransform& h = j[BoneIndex(Bone::head)];
+  const RigidTransform& h = j[BoneIndex(Bone::head)];
   const glm::vec2 nose = project(h.position + h.rotation * glm::vec3(0, 0.12f, 0.1f));
   c.Dot(static_cast<int>(nose.x), static_cast<int>(nose.y), 2, kRight);
 }
@@ -101,7 +101,7 @@ bool WriteSheet(const std::vector<Clip>& clips, int frames, const std::string& p
       clip.Sample(t, clip.loop, pose);
       RootMotion root = clip.Delta(0.0f, t, false);
       if (clip.loop) root = {};  // a cycle in place
-      JointTransform base;
+      RigidTransform base;
       base.position = root.position;
       base.rotation = glm::angleAxis(glm::radians(root.yaw), glm::vec3(0, 1, 0));
       const JointPose joints = skeleton.Solve(pose, base);

@@ -26,7 +26,7 @@ int Skeleton::FindBone(std::string_view name) {
   return -1;
 }
 
-JointPose Skeleton::Solve(const Pose& pose, const JointTransform& root, float scale) const {
+JointPose Skeleton::Solve(const Pose& pose, const RigidTransform& root, float scale) const {
   JointPose world;
   for (std::size_t i = 0; i < kBoneCount; ++i) {
     const int parent = kHumanoid[i].parent;
@@ -34,7 +34,7 @@ JointPose Skeleton::Solve(const Pose& pose, const JointTransform& root, float sc
       world[i].position = root.position + root.rotation * ((rest_[i] + pose.rootOffset) * scale);
       world[i].rotation = glm::normalize(root.rotation * pose.local[i]);
     } else {
-      const JointTransform& p = world[static_cast<std::size_t>(parent)];
+      const RigidTransform& p = world[static_cast<std::size_t>(parent)];
       world[i].position = p.position + p.rotation * (rest_[i] * scale);
       world[i].rotation = glm::normalize(p.rotation * pose.local[i]);
     }

@@ -11,13 +11,9 @@
 
 #include "platform/anim/Humanoid.h"
 #include "platform/core/Math.h"
+#include "platform/core/RigidTransform.h"
 
 namespace hop {
-
-struct JointTransform {
-  glm::vec3 position{0.0f};
-  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-};
 
 struct Pose {
   std::array<glm::quat, kBoneCount> local;  // rotation of each bone in its parent's space
@@ -33,7 +29,7 @@ struct Pose {
 [[nodiscard]] Pose Blend(const Pose& a, const Pose& b, float w);
 
 // World transform of every bone's joint, indexed like Bone.
-using JointPose = std::array<JointTransform, kBoneCount>;
+using JointPose = std::array<RigidTransform, kBoneCount>;
 
 class Skeleton {
  public:
@@ -49,7 +45,7 @@ class Skeleton {
 
   // Forward kinematics: the character's root (its feet point) at root.position with
   // root.rotation, every length multiplied by scale.
-  [[nodiscard]] JointPose Solve(const Pose& pose, const JointTransform& root = {},
+  [[nodiscard]] JointPose Solve(const Pose& pose, const RigidTransform& root = {},
                                 float scale = 1.0f) const;
 
  private:

@@ -11,10 +11,9 @@ struct RigidTransform {
   quat rotation{1, 0, 0, 0};
 };
 
-// a then b: b given in a's frame, the result in a's parent frame. The rotation is not
-// renormalised (see Normalized).
+// a then b: b given in a's frame, the result in a's parent frame, its rotation kept unit.
 [[nodiscard]] inline RigidTransform operator*(const RigidTransform& a, const RigidTransform& b) {
-  return {a.position + a.rotation * b.position, a.rotation * b.rotation};
+  return {a.position + a.rotation * b.position, glm::normalize(a.rotation * b.rotation)};
 }
 [[nodiscard]] inline RigidTransform Inverse(const RigidTransform& t) {
   const quat inv = glm::inverse(t.rotation);

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/ReflectCodecs.h"
 #include "platform/physics/BulletAccess.h"
+#include "platform/physics/BulletMath.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -23,17 +24,7 @@ namespace {
 
 constexpr int kCount = static_cast<int>(kMuscleCount);
 
-JointTransform Inverse(const JointTransform& t) {
-  const quat inv = glm::inverse(t.rotation);
-  return {inv * -t.position, inv};
-}
-JointTransform operator*(const JointTransform& a, const JointTransform& b) {
-  return {a.position + a.rotation * b.position, glm::normalize(a.rotation * b.rotation)};
-}
-JointTransform Frame(const btTransform& t) {
-  const btQuaternion q = t.getRotation();
-  return {{t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()}, {q.w(), q.x(), q.y(), q.z()}};
-}
+using physics::Glm;
 
 // Runs every enabled puppet's step before the physics world steps.
 class PuppetSystem : public EngineSystem {
@@ -84,8 +75,8 @@ class ComponentBodies final : public RigBodies {
   }
   // Kinematic parts stay in the world: disabled means at rest on the pose, not gone.
   void SetInWorld(bool) override {}
-  void Place(int i, const JointTransform& frame) override {
-    const JointTransform origin = frame * Inverse(Frame(i));
+  void Place(int i, const RigidTransform& frame) override {
+    const RigidTransform origin = frame * Inverse(Frame(i));
     Rigidbody& rb = *parts_[i].rb;
     rb.SetPosition(origin.position);
     rb.SetRotation(origin.rotation);
@@ -99,10 +90,10 @@ class ComponentBodies final : public RigBodies {
     }
     if (PhysicsWorld* w = PhysicsWorld::Get()) w->SyncTransforms();  // new shapes now
   }
-  JointTransform Frame(int i) const override {
+  RigidTransform Frame(int i) const override {
     const Rigidbody& rb = *parts_[i].rb;
-    return Inverse(JointTransform{rb.position(), rb.rotation()}) *
-           hop::Frame(parts_[i].bt->getWorldTransform());
+    return Inverse(RigidTransform{rb.position(), rb.rotation()}) *
+           Glm(parts_[i].bt->getWorldTransform());
   }
   int collisionGroup() const override { return physics::LayerGroup(layer_); }
   int collisionMask() const override { return physics::LayerCollisionMask(layer_); }
@@ -125,30 +116,6 @@ bool MuscleFirst(const GameObject& o) {
     if (dynamic_cast<const Rigidbody*>(c.get())) return false;
   }
   return false;
-}
-
-RigMode ToRig(PuppetMode m) {
-  switch (m) {
-    case PuppetMode::kinematic:
-      return RigMode::kinematic;
-    case PuppetMode::disabled:
-      return RigMode::disabled;
-    case PuppetMode::active:
-      break;
-  }
-  return RigMode::active;
-}
-
-RigState ToRig(PuppetState s) {
-  switch (s) {
-    case PuppetState::dead:
-      return RigState::dead;
-    case PuppetState::frozen:
-      return RigState::frozen;
-    case PuppetState::alive:
-      break;
-  }
-  return RigState::alive;
 }
 
 }  // namespace
@@ -350,11 +317,11 @@ void Puppet::ApplyFields() {
   rig.SetPinWeight(pinWeight);
   rig.SetMuscleWeight(muscleWeight);
   if (mode != appliedMode_) {
-    rig.SetMode(ToRig(mode));
+    rig.SetMode(mode);
     appliedMode_ = mode;
   }
   if (state != appliedState_) {
-    rig.SetState(ToRig(state));
+    rig.SetState(state);
     appliedState_ = state;
   }
 }
@@ -394,7 +361,7 @@ JointPose Puppet::AnimatedPose() const {
   return restPose_;
 }
 
-void Puppet::PlaceCharacter(const JointTransform& feet) {
+void Puppet::PlaceCharacter(const RigidTransform& feet) {
   if (!animator_) return;
   Transform& at = animator_->transform();
   if (!characterBody_) {
@@ -403,9 +370,9 @@ void Puppet::PlaceCharacter(const JointTransform& feet) {
   }
   // The body goes where it puts the animated character's feet there.
   Rigidbody& body = *characterBody_;
-  const JointTransform bodyPose{body.position(), body.rotation()};
-  const JointTransform animated = Inverse(bodyPose) * JointTransform{at.position(), at.rotation()};
-  const JointTransform placed = feet * Inverse(animated);
+  const RigidTransform bodyPose{body.position(), body.rotation()};
+  const RigidTransform animated = Inverse(bodyPose) * RigidTransform{at.position(), at.rotation()};
+  const RigidTransform placed = feet * Inverse(animated);
   if (auto* owner = dynamic_cast<CharacterBodyOwner*>(bodyOwner.Get())) {
     owner->PlaceCharacterBody(body, placed.position, placed.rotation);
     return;
@@ -416,7 +383,7 @@ void Puppet::PlaceCharacter(const JointTransform& feet) {
   body.SetAngularVelocity(vec3(0.0f));
 }
 
-bool Puppet::PlayGetUp(bool prone, const JointTransform& lying, float groundY, quat facing) {
+bool Puppet::PlayGetUp(bool prone, const RigidTransform& lying, float groundY, quat facing) {
   if (!balance_ || !animator_ || !animator_->core()) return false;
   const std::string& name = prone ? balance_->getUpFront : balance_->getUpBack;
   if (name.empty()) return false;
@@ -483,7 +450,7 @@ void Puppet::Fire() {
 void Puppet::Teleport(vec3 position, quat rotation, bool moveToTarget) {
   Build();
   if (!animator_) FindParts();
-  JointTransform from{vec3(0.0f), quat(1, 0, 0, 0)};
+  RigidTransform from{vec3(0.0f), quat(1, 0, 0, 0)};
   if (animator_) {
     from = {animator_->transform().position(), animator_->transform().rotation()};
   } else if (Rigidbody* pelvis = muscleBody(Muscle::pelvis)) {
@@ -501,7 +468,7 @@ void Puppet::Teleport(vec3 position, quat rotation, bool moveToTarget) {
                                glm::normalize(turn * t.rotation()));
     }
   }
-  for (JointTransform& bone : restPose_) {
+  for (RigidTransform& bone : restPose_) {
     bone.position = from.position + turn * (bone.position - from.position) + translation;
     bone.rotation = glm::normalize(turn * bone.rotation);
   }

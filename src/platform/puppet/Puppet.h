@@ -32,6 +32,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
 #include "platform/puppet/RagdollLayout.h"
+#include "platform/puppet/RagdollRig.h"
 
 namespace hop {
 
@@ -42,13 +43,7 @@ class PuppetCore;
 class PuppetScale;
 class Rigidbody;
 
-// active: the ragdoll is simulated and follows the animation. kinematic: the body parts are
-// placed on the animated pose exactly, pushing what they meet. disabled: no ragdoll physics;
-// the parts hold the animated pose as kinematic bodies at rest and nothing pulls them.
-enum class PuppetMode { active, kinematic, disabled };
-// alive: pinned and driven by the weights. dead: no pins, the joints go slack (a limp body).
-// frozen: held still where it is.
-enum class PuppetState { alive, dead, frozen };
+// PuppetMode and PuppetState: see RagdollRig.h.
 
 // One body part: which part of the ragdoll its object is. List it before the object's
 // Rigidbody: the puppet lets go of its joints when the part goes away. It tells the balance
@@ -127,8 +122,8 @@ class Puppet : public Behaviour {
   void ApplyScale();
   void RunBehaviours();
   [[nodiscard]] JointPose AnimatedPose() const;
-  void PlaceCharacter(const JointTransform& feet);
-  bool PlayGetUp(bool prone, const JointTransform& lying, float groundY, quat facing);
+  void PlaceCharacter(const RigidTransform& feet);
+  bool PlayGetUp(bool prone, const RigidTransform& lying, float groundY, quat facing);
   void FollowGetUp();
   void Fire();
 

@@ -51,7 +51,7 @@ void PuppetCore::Fire(const std::function<void()>& event) const {
 float PuppetCore::KnockDistance() const {
   // Linear in the game's pin weight through the two measured points, never tighter than at
   // pin 1 (a blow that weakens the pins for a moment does not widen it).
-  const float w = rig_.state() == RigState::alive ? rig_.pinWeight() : 0.0f;
+  const float w = rig_.state() == PuppetState::alive ? rig_.pinWeight() : 0.0f;
   const float slope = (balance.knockDistanceLoose - balance.knockDistanceFirm) / 0.6f;
   const float d = balance.knockDistanceFirm + (0.9f - w) * slope;
   return std::max(d, balance.knockDistanceFirm - 0.1f * slope) * rig_.scale();
@@ -72,7 +72,7 @@ bool PuppetCore::Resting(float speedLimit, float dt, float& timer) const {
 void PuppetCore::Step(const JointPose& animated, float dt) {
   JointPose target = animated;
   placement_.reset();
-  const bool live = rig_.mode() == RigMode::active && rig_.state() == RigState::alive;
+  const bool live = rig_.mode() == PuppetMode::active && rig_.state() == PuppetState::alive;
   if (!live) {
     knockCount_ = 0;
   } else if (falling_) {
@@ -128,7 +128,7 @@ void PuppetCore::UpdateBalance(const JointPose& animated, float dt, JointPose& t
       phaseTime_ += dt;
       const glm::quat facing =
           YawRotation(YawOf(rig_.BodyTransform(0).rotation * glm::vec3(0, 0, 1)));
-      placement_ = JointTransform{
+      placement_ = RigidTransform{
           {pelvis.x, rig_.GroundBelow(pelvis, 3.0f * rig_.scale()), pelvis.z}, facing};
       if (!Resting(balance.restSpeed, dt, restTimer_)) return;
       StartGetUp();
@@ -166,7 +166,7 @@ void PuppetCore::UpdateBalance(const JointPose& animated, float dt, JointPose& t
       // Never ask a body part to go below the ground.
       const float under = groundY_ - rig_.LowestPointIn(target);
       if (under > 0.0f) {
-        for (JointTransform& bone : target) bone.position.y += under;
+        for (RigidTransform& bone : target) bone.position.y += under;
       }
       return;
     }
@@ -194,7 +194,7 @@ void PuppetCore::FinishGetUp() {
 
 void PuppetCore::StartGetUp() {
   const float s = rig_.scale();
-  const JointTransform pelvis = rig_.BodyTransform(MuscleIndex(Muscle::pelvis));
+  const RigidTransform pelvis = rig_.BodyTransform(MuscleIndex(Muscle::pelvis));
   snapshot_ = ToPose(rig_.CurrentPose(), s);
   groundY_ = rig_.GroundBelow(pelvis.position, 3.0f * s);
 
@@ -221,7 +221,7 @@ void PuppetCore::StartGetUp() {
 
   const Pose crouch = CrouchPose(s);
   const float feetAhead = Skeleton().Solve(crouch, {}, s)[BoneIndex(Bone::footL)].position.z;
-  const JointTransform crouchRoot{{pelvis.position.x, groundY_, pelvis.position.z}, yaw};
+  const RigidTransform crouchRoot{{pelvis.position.x, groundY_, pelvis.position.z}, yaw};
   standRoot_ = {crouchRoot.position + facing * feetAhead, yaw};
   crouch_ = Rebase(crouch, crouchRoot, s);
   stand_ = Rebase(Pose(), standRoot_, s);

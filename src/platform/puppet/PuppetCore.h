@@ -22,7 +22,7 @@ struct PuppetEvents {
 // What a get-up animation needs to know to start where the body lies.
 struct GetUpStart {
   bool prone = false;            // lying on its front
-  JointTransform pelvis;         // the lying pelvis body, world space
+  RigidTransform pelvis;         // the lying pelvis body, world space
   float groundY = 0.0f;          // the ground under it
   glm::quat facing{1, 0, 0, 0};  // the way the character will face once up (about y)
 };
@@ -64,7 +64,7 @@ class PuppetCore {
 
   // Where the animated character should stand while the behaviours hold the body: a point on
   // the ground and the facing (rotation about y). Empty while the animation leads.
-  [[nodiscard]] std::optional<JointTransform> CharacterPlacement() const { return placement_; }
+  [[nodiscard]] std::optional<RigidTransform> CharacterPlacement() const { return placement_; }
 
   // A blow of `impulse` N*s to the body (not the ground under its feet): the pins give way in
   // proportion, so that a hard hit can knock it from its pose, and come back over
@@ -114,9 +114,9 @@ class PuppetCore {
   float impactPins_ = 1.0f;  // pin share left after the last blows
   float phaseTime_ = 0.0f, restTimer_ = 0.0f;
   Pose snapshot_, crouch_, stand_;  // joint space about the origin
-  JointTransform standRoot_;        // where the character stands when up
+  RigidTransform standRoot_;        // where the character stands when up
   float groundY_ = 0.0f;
-  std::optional<JointTransform> placement_;
+  std::optional<RigidTransform> placement_;
 };
 
 // The crouch the get-up passes through, standing at the origin facing +z.

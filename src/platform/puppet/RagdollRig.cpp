@@ -5,36 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/BulletMath.h"
+
 namespace hop {
 namespace {
 
-btVector3 Bt(const glm::vec3& v) {
-  return {v.x, v.y, v.z};
-}
-glm::vec3 Glm(const btVector3& v) {
-  return {v.x(), v.y(), v.z()};
-}
-btQuaternion Bt(const glm::quat& q) {
-  return {q.x, q.y, q.z, q.w};
-}
-glm::quat Glm(const btQuaternion& q) {
-  return {q.w(), q.x(), q.y(), q.z()};
-}
-btTransform Bt(const JointTransform& t) {
-  return btTransform(Bt(t.rotation), Bt(t.position));
-}
-JointTransform Glm(const btTransform& t) {
-  return {Glm(t.getOrigin()), Glm(t.getRotation())};
-}
+using physics::Bt;
+using physics::Glm;
 
-JointTransform Inverse(const JointTransform& t) {
-  const glm::quat inv = glm::inverse(t.rotation);
-  return {inv * -t.position, inv};
-}
-JointTransform operator*(const JointTransform& a, const JointTransform& b) {
-  return {a.position + a.rotation * b.position, glm::normalize(a.rotation * b.rotation)};
-}
-bool Same(const JointTransform& a, const JointTransform& b) {
+bool Same(const RigidTransform& a, const RigidTransform& b) {
   return glm::length(a.position - b.position) < 1e-5f &&
          std::abs(std::abs(glm::dot(a.rotation, b.rotation)) - 1.0f) < 1e-6f;
 }
@@ -92,7 +71,7 @@ class OwnBodies final : public RigBodies {
       p.shape->calculateLocalInertia(p.mass, inertia);
       p.inertia = Glm(inertia);
       btRigidBody::btRigidBodyConstructionInfo info(p.mass, nullptr, p.shape.get(), inertia);
-      const JointTransform& bone = pose[static_cast<std::size_t>(BoneIndex(Def(i).bone))];
+      const RigidTransform& bone = pose[static_cast<std::size_t>(BoneIndex(Def(i).bone))];
       info.m_startWorldTransform = Bt(bone * Frame(i));
       info.m_friction = settings.friction;
       info.m_restitution = 0.0f;
@@ -144,7 +123,7 @@ class OwnBodies final : public RigBodies {
     }
   }
 
-  void Place(int i, const JointTransform& frame) override {
+  void Place(int i, const RigidTransform& frame) override {
     btRigidBody& body = *parts_[i].body;
     body.setWorldTransform(Bt(frame));
     body.setInterpolationWorldTransform(Bt(frame));
@@ -162,7 +141,7 @@ class OwnBodies final : public RigBodies {
     }
   }
 
-  JointTransform Frame(int i) const override { return {Def(i).center * scale_, kNoTurn}; }
+  RigidTransform Frame(int i) const override { return {Def(i).center * scale_, kNoTurn}; }
   int collisionGroup() const override { return group_; }
   int collisionMask() const override { return mask_; }
 
@@ -217,7 +196,7 @@ void RagdollRig::Init() {
   AddToWorld();
 }
 
-JointTransform RagdollRig::BoneOf(int i, const JointPose& pose) const {
+RigidTransform RagdollRig::BoneOf(int i, const JointPose& pose) const {
   return pose[static_cast<std::size_t>(BoneIndex(Def(i).bone))];
 }
 
@@ -238,7 +217,7 @@ void RagdollRig::RefreshBodies(bool force) {
         bodies_->SetInertia(i, glm::max(Glm(inertia), glm::vec3(settings_.inertiaFloor * largest)));
       }
     }
-    const JointTransform frame = bodies_->Frame(i);
+    const RigidTransform frame = bodies_->Frame(i);
     if (!Same(frame, b.frame)) {
       b.frame = frame;
       framesMoved = true;
@@ -267,9 +246,9 @@ void RagdollRig::BuildJoint(int i) {
   const float s = settings_.scale;
   const JointPose rest = Skeleton().Solve(Pose(), {}, s);
   const int parent = Def(i).parent;
-  const JointTransform pivot{rest[static_cast<std::size_t>(PivotBone(i))].position, kNoTurn};
-  const JointTransform frameA = Inverse(BoneOf(parent, rest) * parts_[parent].frame) * pivot;
-  const JointTransform frameB = Inverse(BoneOf(i, rest) * parts_[i].frame) * pivot;
+  const RigidTransform pivot{rest[static_cast<std::size_t>(PivotBone(i))].position, kNoTurn};
+  const RigidTransform frameA = Inverse(BoneOf(parent, rest) * parts_[parent].frame) * pivot;
+  const RigidTransform frameB = Inverse(BoneOf(i, rest) * parts_[i].frame) * pivot;
   Body& b = parts_[i];
   if (b.joint) {
     b.joint->setFrames(Bt(frameA), Bt(frameB));
@@ -330,7 +309,7 @@ void RagdollRig::SetTarget(const JointPose& pose, float stepTime) {
     Body& b = parts_[i];
     b.boneFrom = b.boneTo;
     b.boneTo = BoneOf(i, pose);
-    const JointTransform next = b.boneTo * b.frame;
+    const RigidTransform next = b.boneTo * b.frame;
     // The animated character often moves once a rendered frame, and frames and steps do not
     // line up: a step may see one frame's motion or two. Averaging the target's velocity
     // over a few steps keeps that stutter out of the pins' feed-forward.
@@ -358,20 +337,20 @@ void RagdollRig::PreSubstep(float h) {
   stepStarted_ = true;
   stepElapsed_ += h;
   if (first) RefreshBodies(false);
-  if (mode_ != RigMode::active) {
+  if (mode_ != PuppetMode::active) {
     PlaceKinematic(alpha);
     return;
   }
-  if (state_ == RigState::frozen) return;
+  if (state_ == PuppetState::frozen) return;
   DrivePins(h, alpha, first);
   DriveMuscles(alpha);
 }
 
 void RagdollRig::PlaceKinematic(float alpha) {
-  const bool moving = mode_ == RigMode::kinematic;
+  const bool moving = mode_ == PuppetMode::kinematic;
   for (int i = 0; i < kCount; ++i) {
     Body& b = parts_[i];
-    const JointTransform t{glm::mix(b.from.position, b.to.position, alpha),
+    const RigidTransform t{glm::mix(b.from.position, b.to.position, alpha),
                            glm::slerp(b.from.rotation, b.to.rotation, alpha)};
     btRigidBody& body = bodies_->body(i);
     body.setWorldTransform(Bt(t));
@@ -415,7 +394,7 @@ void RagdollRig::DrivePins(float h, float alpha, bool firstSubstep) {
 }
 
 void RagdollRig::DriveMuscles(float alpha) {
-  const bool dead = state_ == RigState::dead;
+  const bool dead = state_ == PuppetState::dead;
   const float weight = dead ? settings_.deadMuscleWeight : EffectiveMuscleWeight();
   const float s = settings_.scale;
   const float strength = s * s * s * s * s;  // torque for the same angular motion grows as s^5
@@ -452,51 +431,51 @@ void RagdollRig::SetBehaviourWeights(float pinFactor, float muscleFactor) {
 }
 
 float RagdollRig::EffectivePinWeight() const {
-  if (state_ != RigState::alive) return 0.0f;
+  if (state_ != PuppetState::alive) return 0.0f;
   return pinWeight_ * pinFactor_;
 }
 
 float RagdollRig::EffectiveMuscleWeight() const {
-  if (state_ == RigState::frozen) return 0.0f;
-  if (state_ == RigState::dead) return settings_.deadMuscleWeight;
+  if (state_ == PuppetState::frozen) return 0.0f;
+  if (state_ == PuppetState::dead) return settings_.deadMuscleWeight;
   return muscleWeight_ * muscleFactor_;
 }
 
-void RagdollRig::SetMode(RigMode mode) {
+void RagdollRig::SetMode(PuppetMode mode) {
   if (mode == mode_) return;
-  const RigMode old = mode_;
+  const PuppetMode old = mode_;
   mode_ = mode;
-  MakeKinematic(mode != RigMode::active || state_ == RigState::frozen);
-  if (mode == RigMode::disabled) {
+  MakeKinematic(mode != PuppetMode::active || state_ == PuppetState::frozen);
+  if (mode == PuppetMode::disabled) {
     RemoveFromWorld();
     bodies_->SetInWorld(false);
     return;
   }
-  if (old == RigMode::disabled) {
+  if (old == PuppetMode::disabled) {
     bodies_->SetInWorld(true);
     SnapToTarget();
     AddToWorld();
-  } else if (mode == RigMode::active) {
+  } else if (mode == PuppetMode::active) {
     // Leaving kinematic: carry on with the pose's motion.
     for (int i = 0; i < kCount; ++i) bodies_->body(i).setLinearVelocity(Bt(parts_[i].velocity));
   }
 }
 
-void RagdollRig::SetState(RigState state) {
+void RagdollRig::SetState(PuppetState state) {
   if (state == state_) return;
   state_ = state;
-  MakeKinematic(mode_ != RigMode::active || state == RigState::frozen);
+  MakeKinematic(mode_ != PuppetMode::active || state == PuppetState::frozen);
 }
 
 void RagdollRig::Teleport(const glm::vec3& translation, const glm::quat& rotation,
                           const glm::vec3& pivot) {
-  auto move = [&](JointTransform& t) {
+  auto move = [&](RigidTransform& t) {
     t.position = pivot + rotation * (t.position - pivot) + translation;
     t.rotation = glm::normalize(rotation * t.rotation);
   };
   for (int i = 0; i < kCount; ++i) {
     Body& b = parts_[i];
-    JointTransform t = BodyTransform(i);
+    RigidTransform t = BodyTransform(i);
     move(t);
     bodies_->Place(i, t);
     btRigidBody& body = bodies_->body(i);
@@ -550,11 +529,11 @@ void RagdollRig::SetScale(float scale) {
   const float ratio = scale / settings_.scale;
   const glm::vec3 pelvis = BodyTransform(0).position;
   const glm::vec3 pivot(pelvis.x, LowestPoint(), pelvis.z);
-  std::array<JointTransform, kMuscleCount> bones;
+  std::array<RigidTransform, kMuscleCount> bones;
   for (int i = 0; i < kCount; ++i) {
     Body& b = parts_[i];
     bones[i] = BodyTransform(i) * Inverse(b.frame);
-    auto grow = [&](JointTransform& x) { x.position = pivot + (x.position - pivot) * ratio; };
+    auto grow = [&](RigidTransform& x) { x.position = pivot + (x.position - pivot) * ratio; };
     grow(bones[i]);
     grow(b.boneFrom);
     grow(b.boneTo);
@@ -567,7 +546,7 @@ void RagdollRig::SetScale(float scale) {
   AimBodies();
 }
 
-JointTransform RagdollRig::BodyTransform(int muscle) const {
+RigidTransform RagdollRig::BodyTransform(int muscle) const {
   return Glm(bodies_->body(muscle).getWorldTransform());
 }
 glm::vec3 RagdollRig::BodyVelocity(int muscle) const {
@@ -576,7 +555,7 @@ glm::vec3 RagdollRig::BodyVelocity(int muscle) const {
 glm::vec3 RagdollRig::BodyAngularVelocity(int muscle) const {
   return Glm(bodies_->body(muscle).getAngularVelocity());
 }
-JointTransform RagdollRig::TargetTransform(int muscle) const {
+RigidTransform RagdollRig::TargetTransform(int muscle) const {
   return parts_[muscle].to;
 }
 float RagdollRig::TargetDistance(int muscle) const {
@@ -591,7 +570,7 @@ JointPose RagdollRig::CurrentPose() const {
         BodyTransform(i) * Inverse(parts_[i].frame);
   }
   auto hang = [&](Bone bone, Bone from) {
-    const JointTransform& parent = pose[static_cast<std::size_t>(BoneIndex(from))];
+    const RigidTransform& parent = pose[static_cast<std::size_t>(BoneIndex(from))];
     pose[static_cast<std::size_t>(BoneIndex(bone))] = {
         parent.position + parent.rotation * (kHumanoid[BoneIndex(bone)].restOffset * s),
         parent.rotation};

@@ -4,7 +4,7 @@
 // (the joint's angular motors). Internal to the puppet; game code sees the Puppet component.
 //
 // Driving it, once per game step: SetTarget(pose, dt) before the world steps, then the world
-// calls PreSubstep(h) before every substep (see BareWorld or the physics world's hook list).
+// calls PreSubstep(h) before every substep (the physics world's pre-substep hooks).
 // The target is interpolated across the substeps of a step.
 //
 // The bodies are either the rig's own (a bare Bullet world: tests, the benchmark's baseline
@@ -25,12 +25,14 @@ class btGeneric6DofSpring2Constraint;
 
 namespace hop {
 
-// active: simulated, pinned and driven. kinematic: the bodies are the target pose exactly, no
-// physics of their own. disabled: no simulation at all; the bodies hold the target pose at rest.
-enum class RigMode { active, kinematic, disabled };
-// alive: pins and muscles as weighted. dead: no pins, joints go slack. frozen: held still where
-// they are, out of the simulation's reach.
-enum class RigState { alive, dead, frozen };
+// The puppet's mode and state, one pair for the rig and the Puppet component.
+// active: the ragdoll is simulated, pinned and driven toward the animated pose. kinematic: the
+// bodies are placed on the target pose exactly, pushing what they meet, no physics of their
+// own. disabled: no ragdoll physics; the bodies hold the target pose as kinematic bodies at rest.
+enum class PuppetMode { active, kinematic, disabled };
+// alive: pins and muscles as weighted. dead: no pins, the joints go slack (a limp body).
+// frozen: held still where it is, out of the simulation's reach.
+enum class PuppetState { alive, dead, frozen };
 
 struct RigSettings {
   float scale = 1.0f;           // uniform size; masses grow with its cube
@@ -61,11 +63,11 @@ class RigBodies {
   // False takes the bodies out of the world's collisions (where the owner can).
   virtual void SetInWorld(bool inWorld) = 0;
   // Puts the body's Bullet frame (its centre of mass) there, keeping its velocity.
-  virtual void Place(int muscle, const JointTransform& frame) = 0;
+  virtual void Place(int muscle, const RigidTransform& frame) = 0;
   // Shapes and masses for a body of size `scale` (1 = the layout's).
   virtual void Resize(float scale) = 0;
   // The body's Bullet frame in its bone's frame, as its shapes make it now.
-  [[nodiscard]] virtual JointTransform Frame(int muscle) const = 0;
+  [[nodiscard]] virtual RigidTransform Frame(int muscle) const = 0;
   // Bullet filter group and mask: what the ragdoll collides with.
   [[nodiscard]] virtual int collisionGroup() const = 0;
   [[nodiscard]] virtual int collisionMask() const = 0;
@@ -98,10 +100,10 @@ class RagdollRig {
   [[nodiscard]] float EffectivePinWeight() const;
   [[nodiscard]] float EffectiveMuscleWeight() const;
 
-  void SetMode(RigMode mode);
-  [[nodiscard]] RigMode mode() const { return mode_; }
-  void SetState(RigState state);
-  [[nodiscard]] RigState state() const { return state_; }
+  void SetMode(PuppetMode mode);
+  [[nodiscard]] PuppetMode mode() const { return mode_; }
+  void SetState(PuppetState state);
+  [[nodiscard]] PuppetState state() const { return state_; }
 
   // Moves every body and the stored target by the rigid motion (rotation about `pivot`, then
   // translation); all velocities become zero.
@@ -118,11 +120,11 @@ class RagdollRig {
   [[nodiscard]] float scale() const { return settings_.scale; }
 
   // Body state, world space.
-  [[nodiscard]] JointTransform BodyTransform(int muscle) const;
+  [[nodiscard]] RigidTransform BodyTransform(int muscle) const;
   [[nodiscard]] glm::vec3 BodyVelocity(int muscle) const;
   [[nodiscard]] glm::vec3 BodyAngularVelocity(int muscle) const;
   // The body's target (end of the current step), world space.
-  [[nodiscard]] JointTransform TargetTransform(int muscle) const;
+  [[nodiscard]] RigidTransform TargetTransform(int muscle) const;
   // Distance from a body's centre to its target centre, metres.
   [[nodiscard]] float TargetDistance(int muscle) const;
   // The skeleton as the bodies hold it (bones without a body follow their nearest body).
@@ -144,11 +146,11 @@ class RagdollRig {
     std::unique_ptr<btGeneric6DofSpring2Constraint> joint;  // to the parent; none for the pelvis
     float mass = 0.0f;
     const btCollisionShape* shape = nullptr;  // the shape the inertia was worked out for
-    JointTransform frame;                     // Bullet frame in the bone's frame
+    RigidTransform frame;                     // Bullet frame in the bone's frame
     // Bone targets at the start and the end of the current step.
-    JointTransform boneFrom, boneTo;
+    RigidTransform boneFrom, boneTo;
     // The same as body frames, and their motion.
-    JointTransform from, to;
+    RigidTransform from, to;
     glm::vec3 velocity{0.0f}, acceleration{0.0f};
     glm::quat localFrom{1, 0, 0, 0}, localTo{1, 0, 0, 0};  // relative to the parent's target
     glm::vec3 localAngularVelocity{0.0f};                  // in the parent's frame, rad/s
@@ -165,14 +167,14 @@ class RagdollRig {
   void DrivePins(float h, float alpha, bool firstSubstep);
   void DriveMuscles(float alpha);
   void AimBodies();
-  [[nodiscard]] JointTransform BoneOf(int i, const JointPose& pose) const;
+  [[nodiscard]] RigidTransform BoneOf(int i, const JointPose& pose) const;
 
   btDiscreteDynamicsWorld& world_;
   RigSettings settings_;
   std::unique_ptr<RigBodies> bodies_;
   std::array<Body, kMuscleCount> parts_;
-  RigMode mode_ = RigMode::active;
-  RigState state_ = RigState::alive;
+  PuppetMode mode_ = PuppetMode::active;
+  PuppetState state_ = PuppetState::alive;
   bool inWorld_ = false;  // the joints
   bool kinematic_ = false;
   float pinWeight_ = 1.0f, muscleWeight_ = 1.0f;

@@ -15,7 +15,7 @@ Pose ToPose(const JointPose& world, float scale) {
   return pose;
 }
 
-Pose Rebase(const Pose& pose, const JointTransform& root, float scale) {
+Pose Rebase(const Pose& pose, const RigidTransform& root, float scale) {
   return ToPose(Skeleton().Solve(pose, root, scale), scale);
 }
 

@@ -11,7 +11,7 @@ namespace hop {
 
 // `pose` placed at `root`, expressed again about the origin, so that poses placed at
 // different roots can be blended.
-[[nodiscard]] Pose Rebase(const Pose& pose, const JointTransform& root, float scale);
+[[nodiscard]] Pose Rebase(const Pose& pose, const RigidTransform& root, float scale);
 
 // Rotation about the y axis by `yawRadians` (yaw turns +z toward +x).
 [[nodiscard]] glm::quat YawRotation(float yawRadians);

@@ -29,7 +29,7 @@ TEST(Skeleton, RestPoseStandsOnTheGroundFacingForward) {
 }
 
 TEST(Skeleton, RootTransformTurnsMovesAndScalesTheBody) {
-  JointTransform root;
+  RigidTransform root;
   root.position = {5.0f, 1.0f, 7.8f};
   root.rotation = EulerDegrees({0.0f, 90.0f, 0.0f});  // facing +x: the left hand goes to -z
   const JointPose world = Skeleton().Solve(Pose(), root, 2.0f);

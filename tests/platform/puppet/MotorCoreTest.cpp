@@ -3,7 +3,7 @@
 
 #include <glm/trigonometric.hpp>
 
-#include "platform/puppet/BareWorld.h"
+#include "BareWorld.h"
 #include "platform/puppet/MotorCore.h"
 
 namespace hop::test {

@@ -29,7 +29,7 @@ constexpr const char* kSolo = "templates/characters/Bolota.json";
 constexpr const char* kRunner = "templates/characters/Corredor.json";
 
 // Where each muscle object should be: its bone in the animated pose.
-JointTransform Bone(const JointPose& pose, Muscle m) {
+RigidTransform Bone(const JointPose& pose, Muscle m) {
   return pose[static_cast<std::size_t>(
       BoneIndex(kRagdollLayout[static_cast<std::size_t>(MuscleIndex(m))].bone))];
 }
@@ -113,7 +113,7 @@ TEST_F(CharacterScene, KinematicPartsAreTheAnimatedPoseExactly) {
     Steps(1);
     for (std::size_t m = 0; m < kMuscleCount; ++m) {
       const auto part = static_cast<Muscle>(m);
-      const JointTransform want = Bone(rec.pose, part);
+      const RigidTransform want = Bone(rec.pose, part);
       const Transform& got = Part(part).transform();
       ASSERT_LT(glm::length(got.position() - want.position), 1e-4f) << kRagdollLayout[m].name;
       ASSERT_LT(glm::angle(glm::inverse(want.rotation) * got.rotation()), 1e-3f);

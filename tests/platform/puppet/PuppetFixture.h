@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/puppet/BareWorld.h"
+#include "BareWorld.h"
 #include "platform/puppet/PuppetCore.h"
 #include "platform/puppet/RigPose.h"
 

@@ -288,20 +288,20 @@ TEST(RagdollRig, WithoutPinsANudgeTopplesItAndWithoutMusclesItCrumples) {
 TEST(RagdollRig, DeadBodyGoesLimpWhateverThePinWeight) {
   PuppetRun run;
   run.rig().SetPinWeight(1.0f);
-  run.rig().SetState(RigState::dead);
+  run.rig().SetState(PuppetState::dead);
   run.Run(3.0f);
   EXPECT_EQ(run.rig().EffectivePinWeight(), 0.0f);
   EXPECT_LT(run.Position(Muscle::head).y, 0.5f);
   // Back to life where it lies: the pins pull it up again.
   run.core->SetBalanceEnabled(false);
-  run.rig().SetState(RigState::alive);
+  run.rig().SetState(PuppetState::alive);
   run.Run(3.0f);
   EXPECT_GT(run.Position(Muscle::head).y, 1.4f);
 }
 
 TEST(RagdollRig, KinematicMatchesThePoseExactly) {
   PuppetRun run;
-  run.rig().SetMode(RigMode::kinematic);
+  run.rig().SetMode(PuppetMode::kinematic);
   for (int i = 0; i < 60; ++i) {
     const float t = static_cast<float>(i) * kStep;
     run.character.position = {0.0f, 0.5f, 3.0f * t};
@@ -311,8 +311,8 @@ TEST(RagdollRig, KinematicMatchesThePoseExactly) {
         glm::quat(glm::vec3(-1.0f - std::sin(6 * t), 0, 0));
     run.Step();
     for (int m = 0; m < static_cast<int>(kMuscleCount); ++m) {
-      const JointTransform body = run.rig().BodyTransform(m);
-      const JointTransform target = run.rig().TargetTransform(m);
+      const RigidTransform body = run.rig().BodyTransform(m);
+      const RigidTransform target = run.rig().TargetTransform(m);
       ASSERT_LT(glm::length(body.position - target.position), 1e-5f) << kRagdollLayout[m].name;
       ASSERT_LT(glm::angle(glm::inverse(target.rotation) * body.rotation), 1e-3f);
     }
@@ -325,18 +325,18 @@ TEST(RagdollRig, FrozenHoldsStillAndDisabledLeavesTheWorld) {
   PuppetRun run;
   run.Run(0.5f);
   const glm::vec3 before = run.Position(Muscle::head);
-  run.rig().SetState(RigState::frozen);
+  run.rig().SetState(PuppetState::frozen);
   run.character.position = {5.0f, 0.0f, 0.0f};
   run.Run(1.0f);
   EXPECT_LT(glm::length(run.Position(Muscle::head) - before), 1e-5f);
 
   const int bodies = run.world.world().getNumCollisionObjects();
-  run.rig().SetState(RigState::alive);
-  run.rig().SetMode(RigMode::disabled);
+  run.rig().SetState(PuppetState::alive);
+  run.rig().SetMode(PuppetMode::disabled);
   EXPECT_EQ(run.world.world().getNumCollisionObjects(), bodies - static_cast<int>(kMuscleCount));
   run.Run(0.2f);  // the bodies follow the animation out of the world
   EXPECT_NEAR(run.Position(Muscle::pelvis).x, 5.0f, 1e-4f);
-  run.rig().SetMode(RigMode::active);
+  run.rig().SetMode(PuppetMode::active);
   EXPECT_EQ(run.world.world().getNumCollisionObjects(), bodies);
   run.Run(1.0f);
   EXPECT_GT(run.Position(Muscle::head).y, 1.5f);

@@ -1,7 +1,8 @@
 #pragma once
-// A plain Bullet world with a ground, for driving ragdolls without the engine (the rig's own
-// tests). Substeps run callbacks before each of them, as the physics world's pre-substep hooks
-// do.
+// Test fixture: a plain Bullet world with a ground, for driving ragdolls without the engine (the
+// rig's own tests measure the rig alone, under Bullet's own substepping). Substeps run callbacks
+// before each of them, as the physics world's pre-substep hooks do. The game has one world, the
+// physics Space; this one is not part of the engine.
 #include <functional>
 #include <glm/vec3.hpp>
 #include <memory>
