@@ -17,6 +17,10 @@ RAIZ = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 LAYER_AGUA = 4
 LAYER_CHAO = 10
 LAYER_IGNORE_RAYCAST = 2
+# The crowd's volumes ("Linha", "Final", edges, side volumes, zones) sit on a layer that the
+# ragdolls' parts do not meet: only the runners' capsules need them, and 750 parts inside a
+# volume would each be told of it every step.
+LAYER_VOLUME = 15
 
 # The crowd's physics effort (bench_crowd_effort: the cheapest setting at which 50 running and
 # jumping runners keep their balance and track their animation within a quarter of the best).
@@ -255,7 +259,7 @@ class Mapa:
             largura = self.largura * 2.5 + 0.12 * (b - self.s_borda)
             self.caixa("Zona%d" % n, s, 0, -0.5, (largura, 1, comprimento), yaw=yaw, cor=cor)
             self.caixa(str(n), s, 0, 3.0, (largura, 6, comprimento), yaw=yaw,
-                       layer=LAYER_IGNORE_RAYCAST, gatilho=True, tag="ParteFinal")
+                       layer=LAYER_VOLUME, gatilho=True, tag="ParteFinal")
         self.limites_zonas = limites
         return limites[-1] - self.s_borda
 
@@ -323,7 +327,7 @@ class Mapa:
         # The marker carries the "Linha" volume that wakes waiting runners a little ahead of
         # the crowd's middle.
         self.objs.append({"name": "Marcador", "position": vec(x0, 0, z0), "children": [{
-            "name": "Linha", "tag": "Linha", "layer": LAYER_IGNORE_RAYCAST,
+            "name": "Linha", "tag": "Linha", "layer": LAYER_VOLUME,
             "position": [0, 1, 4], "components": [
                 {"type": "BoxCollider", "size": vec(self.largura + 4, 3, 10),
                  "isTrigger": True}]}]})
@@ -336,7 +340,7 @@ class Mapa:
             for lado, tag in ((1, "LimiteD"), (-1, "LimiteE")):
                 w = self.largura_em((s0 + s1) / 2)
                 self.caixa(self._nome(tag), (s0 + s1) / 2, lado * (w / 2 - 0.5), 1,
-                           (1.0, 2, c), layer=LAYER_IGNORE_RAYCAST, gatilho=True, tag=tag)
+                           (1.0, 2, c), layer=LAYER_VOLUME, gatilho=True, tag=tag)
                 # A low kerb shows the edge.
                 self.objs.append({
                     "name": self._nome("Meiofio"),
@@ -349,7 +353,7 @@ class Mapa:
         for s, c, lado, lat, w in self.laterais:
             w = w or self.largura_em(s) / 2
             self.caixa(self._nome("Empurra"), s + c / 2, lat, 1, (w, 2, c),
-                       layer=LAYER_IGNORE_RAYCAST, gatilho=True,
+                       layer=LAYER_VOLUME, gatilho=True,
                        comps=[{"type": "NearTrigger", "mySide": lado}])
             # Arrows on the floor say which way it pushes.
             for k in range(int(c // 2)):
@@ -370,7 +374,7 @@ class Mapa:
         lado_w = self.largura / 2 - meio
         for lado, tag in ((1, "LimiteD"), (-1, "LimiteE")):
             self.caixa(self._nome("Funil" + tag), (s0 + s1) / 2, lado * (meio + lado_w / 2), 1,
-                       (lado_w, 2, s1 - s0), layer=LAYER_IGNORE_RAYCAST, gatilho=True, tag=tag)
+                       (lado_w, 2, s1 - s0), layer=LAYER_VOLUME, gatilho=True, tag=tag)
             for k in range(int((s1 - s0) // 4)):
                 x, z, yaw = self.rota.ponto(s0 + 2 + 4 * k, lado * (meio + lado_w / 2))
                 self.objs.append({
@@ -379,7 +383,7 @@ class Mapa:
                     "components": [{"type": "SpriteRenderer", "sprite": "arrowUp",
                                     "size": [1.0, 1.0], "color": [1, 1, 1, 0.8]}]})
         self.caixa("Final", self.s_final, 0, 1.5, (self.largura + 6, 3, 1),
-                   layer=LAYER_IGNORE_RAYCAST, gatilho=True, tag="Final")
+                   layer=LAYER_VOLUME, gatilho=True, tag="Final")
         # The finish line on the floor.
         x, z, yaw = self.rota.pose(self.s_final)
         self.objs.append({"name": "Chegada", "position": vec(x, 0.02, z), "rotation": vec(0, yaw, 0),
