@@ -497,6 +497,9 @@ int main(int argc, char** argv) {
        Rgb(0x5DE0E6), 1.0f, 1.0f, 1.0f, "topHat", "glasses"},
       {"Tornado", Rgb(0x9C6B4A), Rgb(0x1FB5A6), Rgb(0xFFFFFF), Rgb(0xF2F2F2), Rgb(0xE0463C),
        Rgb(0xE0463C), 1.05f, 0.95f, 1.0f, "headband", "shades"},
+      // Template 0 of the solo run, reached only by cycling past the last character.
+      {"Novato", Rgb(0xD9A07A), Rgb(0x7BC043), Rgb(0x7BC043), Rgb(0x3D5A80), Rgb(0x2B2B2B),
+       Rgb(0xFFFFFF), 0.92f, 1.05f, 1.0f, "", "sleepy"},
   };
   bool ok = true;
   for (const Look& k : looks)

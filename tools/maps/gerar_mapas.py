@@ -55,9 +55,9 @@ def tipos_registrados():
         _tipos = set(saida.split())
     return _tipos
 
-# The character templates: template n (n >= 1) is catalogue entry n - 1; template 0 is the
-# first character again.
-PERSONAGENS = ["Bolota", "Bolota", "Pipoca", "Faisca", "Trovao", "Cometa", "Tornado"]
+# The character templates: template n (n >= 1) is catalogue entry n - 1; template 0, Novato,
+# belongs to no catalogue entry and is reached only by cycling past the last one.
+PERSONAGENS = ["Novato", "Bolota", "Pipoca", "Faisca", "Trovao", "Cometa", "Tornado"]
 MODELOS = [f"templates/characters/{p}.json" for p in PERSONAGENS]
 
 
