@@ -157,7 +157,8 @@ void Menus::SomClick() {
 
 ControleMenus* Menus::ControleAtivo() {
   ControleMenus* c = AchaControle();
-  if (!c) LogWarningOnce("Menus.controle", "<MENUS> no Controle in the scene: the buttons do nothing");
+  if (!c)
+    LogWarningOnce("Menus.controle", "<MENUS> no Controle in the scene: the buttons do nothing");
   return c;
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "camera/CameraControl.h"
+#include "menus/MenuMain.h"
 #include "menus/Menus.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -214,6 +215,7 @@ void Controle::Start() {
   }
 
   menus = engine.FindObjectOfType<Menus>();
+  menuMain = engine.FindObjectOfType<MenuMain>(true);
   cameraControl = engine.FindObjectOfType<CameraControl>();
   analyticsCentral = engine.FindObjectOfType<AnalyticsCentral>();
   som = gameObject().GetComponent<AudioSource>();
@@ -311,9 +313,24 @@ void Controle::MudarModeloPlayer(int qual) {
   }
   GameObject* novo = Engine::Get().Instantiate(modelos[modeloAtual], onde, EulerDegrees(0, 90, 0));
   Log("MUDA MODELO : {} nome: {}", modeloAtual, novo ? novo->name : std::string("?"));
+  if (menuMain) menuMain->MostraMenuInicial();
   player = novo;
   AtualizaReferencia();
   Aprontar();
+}
+
+std::string Controle::CaminhoModelo(int qual) const {
+  if (qual < 0 || qual >= static_cast<int>(modelos.size())) return {};
+  return modelos[static_cast<std::size_t>(qual)].path;
+}
+
+void Controle::EfeitoConfete() {
+  if (cameraControl) cameraControl->EfeitoConfete();
+}
+
+void Controle::SegurarJogo(bool segurar) {
+  if (segurar && modoJogo == ModoJogo::jumper) modoJogo = ModoJogo::menu;
+  if (!segurar && modoJogo == ModoJogo::menu) modoJogo = ModoJogo::jumper;
 }
 
 // ---- frame ----
@@ -418,6 +435,7 @@ void Controle::AtualizaUILevel() {
       menus->textLevelProximo->SetText(std::to_string(numeroMapaAtual + 1));
     if (menus->textEstrelas) menus->textEstrelas->SetText(std::to_string(estrelas));
   }
+  if (menuMain) menuMain->AtualizaNivel(estrelas, maiorMapa, modeloAtual);
 }
 
 // ---- completion ----

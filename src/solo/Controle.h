@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/ControleMenuMain.h"
 #include "menus/ControleMenus.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
@@ -27,6 +28,7 @@ class CameraControl;
 class CharacterAnim;
 class GoogleAds;
 class InfoSave;
+class MenuMain;
 class Menus;
 class Pegador;
 class PlayerRagdoll1;
@@ -36,7 +38,10 @@ namespace ui {
 class Text;
 }
 
-class Controle : public Behaviour, public ControleMenus, public CharacterBodyOwner {
+class Controle : public Behaviour,
+                 public ControleMenus,
+                 public ControleMenuMain,
+                 public CharacterBodyOwner {
  public:
   enum class ModoJogo { jumper, menu, finalizando };
   enum class Estado {
@@ -180,6 +185,7 @@ class Controle : public Behaviour, public ControleMenus, public CharacterBodyOwn
 
   // ---- found at start ----
   Ref<Menus> menus;
+  Ref<MenuMain> menuMain;
   Ref<CameraControl> cameraControl;
   Ref<AnalyticsCentral> analyticsCentral;
   Ref<PoolingCentral> pool;
@@ -206,14 +212,14 @@ class Controle : public Behaviour, public ControleMenus, public CharacterBodyOwn
   void OnDestroy() override;
 
   // Part of the run (Controle.cpp)
-  void PegouEstrela(int quanto);
+  void PegouEstrela(int quanto) override;
   void PegouEstrela(int quanto, vec3 posicao);
-  void GastouEstrelas(int quanto);
+  void GastouEstrelas(int quanto) override;
   void PegouCheckpoint(vec3 posicao);
   void MudarModeloPlayer(int qual) override;
-  void MensagemGeral(const std::string& mensagem);
+  void MensagemGeral(const std::string& mensagem) override;
   void ArrumaUI(int icone);
-  void AtualizaUILevel();
+  void AtualizaUILevel() override;
   void CompletaMapa();
   void MenuFimFase();
   void Reload();
@@ -225,6 +231,16 @@ class Controle : public Behaviour, public ControleMenus, public CharacterBodyOwn
   void BotaoRepetirFase() override;
   void BotaoProximaFase() override;
   void BotaoMenu() override;
+  // For the main menu, the shop and the daily reward (ControleMenuMain).
+  [[nodiscard]] int EstrelasAtuais() const override { return estrelas; }
+  [[nodiscard]] int MaiorMapa() const override { return maiorMapa; }
+  [[nodiscard]] int ModeloAtual() const override { return modeloAtual; }
+  [[nodiscard]] std::string CaminhoModelo(int qual) const override;
+  [[nodiscard]] bool VibrarLigado() const override { return vibrar; }
+  void SetVibrar(bool ligado) override { vibrar = ligado; }
+  void MostraFade() override;
+  void EfeitoConfete() override;
+  void SegurarJogo(bool segurar) override;
   void BotaoEscolheMapa(int numero);
   void BotaoJogarUltimoMapa();
   void SetTimeScale(float quanto);
@@ -287,7 +303,6 @@ class Controle : public Behaviour, public ControleMenus, public CharacterBodyOwn
   void ResetTrigger(const char* name);
   void SetFloat(const char* name, float v);
   void Vibrar(int ms) const;
-  void MostraFade();
   [[nodiscard]] vec3 PosicaoCorpo() const;
   [[nodiscard]] vec3 PosicaoPelvis() const;
   [[nodiscard]] vec3 VelocidadePelvis() const;

@@ -307,13 +307,19 @@ TEST_F(MenusTest, ShippedTemplateIsComplete) {
   EXPECT_TRUE(Visiveis(m).empty());
   EXPECT_EQ(m.imageEstrelas->fillAmount, 0.0f);
 
+  // The in-run buttons call the root's Menus; the main menu, shop and daily-prize panels
+  // inside it call their own components.
   int botoes = 0;
   for (ui::Button* b : raiz->GetComponentsInChildren<ui::Button>(true)) {
     for (const Event::Binding& ligacao : b->onClick.bindings) {
-      ++botoes;
-      EXPECT_EQ(ligacao.target.Get(), raiz);
-      EXPECT_EQ(ligacao.type, "Menus");
-      EXPECT_NE(tipo->FindMethod(ligacao.method), nullptr) << ligacao.method;
+      ASSERT_TRUE(ligacao.target) << ligacao.type << "." << ligacao.method;
+      Component* alvo = Reflection::FindOn(*ligacao.target, ligacao.type);
+      ASSERT_NE(alvo, nullptr) << ligacao.type << " on " << ligacao.target->name;
+      EXPECT_NE(Reflection::Of(*alvo)->FindMethod(ligacao.method), nullptr) << ligacao.method;
+      if (ligacao.type == "Menus") {
+        ++botoes;
+        EXPECT_EQ(ligacao.target.Get(), raiz);
+      }
     }
   }
   EXPECT_GE(botoes, 11);

@@ -4,6 +4,7 @@
 // the listeners.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Handle.h"
@@ -31,13 +32,22 @@ class Event {
 
   std::vector<Binding> bindings;
 
-  void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+  // A listener added in code; the id it returns takes that one listener off again.
+  using ListenerId = int;
+  ListenerId AddListener(std::function<void()> fn) {
+    listeners_.push_back({++ultimoId_, std::move(fn)});
+    return ultimoId_;
+  }
+  void RemoveListener(ListenerId id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+  }
   void RemoveAllListeners() { listeners_.clear(); }
   void Invoke() const;
   [[nodiscard]] bool empty() const { return bindings.empty() && listeners_.empty(); }
 
  private:
-  std::vector<std::function<void()>> listeners_;
+  std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
+  ListenerId ultimoId_ = 0;
 };
 
 }  // namespace hop

@@ -150,7 +150,7 @@ void Event::Invoke() const {
     m->call(*c, b.arg);
   }
   const auto listeners = listeners_;
-  for (auto& fn : listeners) fn();
+  for (auto& [id, fn] : listeners) fn();
 }
 
 }  // namespace hop
