@@ -16,6 +16,7 @@
 #include "platform/ui/ClickSound.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "services/Compartilhar.h"
 #include "state/Personagens.h"
 #include "text/TextManager.h"
 
@@ -185,8 +186,14 @@ void MenuMain::SetaCorBotaoVibrar() {
 
 void MenuMain::BotaoCompartilhar() {
   SomClick();
-  // The screenshot-sharing routine comes with the services.
-  LogWarningOnce("MenuMain.compartilhar", "<MENU> sharing is not available yet");
+  StartRoutine(TakeScreenshotAndShare());
+}
+
+Routine MenuMain::TakeScreenshotAndShare() {
+  // The picture shows the main menu itself, not its options.
+  if (menuOpcoes) menuOpcoes->SetActive(false);
+  if (menuInicial) menuInicial->SetActive(true);
+  co_await CompartilhaTela();
 }
 
 void MenuMain::BotaoAvaliarApp() {

@@ -13,6 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/Routine.h"
 
 namespace hop {
 
@@ -72,6 +73,7 @@ class MenuMain : public Behaviour {
   [[nodiscard]] bool aberto() const;
 
  private:
+  Routine TakeScreenshotAndShare();
   [[nodiscard]] ControleMenuMain* Controle();
   void SomClick();
   bool FechaPainelDeCima();
