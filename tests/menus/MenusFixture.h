@@ -3,6 +3,7 @@
 // 540 x 960 pixels, and presses as a player makes them: down in one frame, up in the next.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Vibration.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/services/ServiceFolders.h"
 #include "platform/ui/UIRect.h"
 #include "text/TextManager.h"
 
@@ -29,6 +31,13 @@ class MenusFixture : public ::testing::Test {
     Vibration::Clear();
     AudioListener::SetVolume(1);
     TextManager::Reset();
+    // The services' files (analytics, reminders) go to a folder of this test.
+    const auto* teste = testing::UnitTest::GetInstance()->current_test_info();
+    dados_ = std::filesystem::path(testing::TempDir()) /
+             ("menus-" + std::string(teste->test_suite_name()) + "-" + teste->name());
+    std::filesystem::remove_all(dados_);
+    std::filesystem::create_directories(dados_);
+    services::SetDataFolder(dados_);
     engine_ = std::make_unique<Engine>();
   }
   void TearDown() override {
@@ -36,6 +45,7 @@ class MenusFixture : public ::testing::Test {
     TextManager::Reset();
     AudioListener::SetVolume(1);
     PlayerPrefs::Close();
+    std::filesystem::remove_all(dados_);
   }
 
   void Frame() {
@@ -68,6 +78,7 @@ class MenusFixture : public ::testing::Test {
     engine_->Frame(1.0f / 60);
   }
 
+  std::filesystem::path dados_;
   std::unique_ptr<Engine> engine_;
 };
 

@@ -87,7 +87,8 @@ class MenusTest : public testing::Test {
                                     "components": [{{"type": "Image"}}]}})",
                              i);
     objetos += "]}";
-    if (comControle) objetos += R"(, {"name": "Controle", "components": [{"type": "ControleFalso"}]})";
+    if (comControle)
+      objetos += R"(, {"name": "Controle", "components": [{"type": "ControleFalso"}]})";
     if (comMusica) objetos += R"(, {"name": "Musica", "components": [{"type": "MusicaFalsa"}]})";
     EXPECT_TRUE(engine_->LoadSceneJson(R"({"objects": [)" + objetos + "]}"))
         << engine_->lastError();
