@@ -14,6 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefStore.h"
 #include "services/GoogleAds.h"
+#include "menus/MenuMain.h"
 #include "solo/Controle.h"
 
 namespace hop::test {
@@ -48,6 +49,8 @@ struct MapaRealFixture : ::testing::Test {
     Passo();
     ctl = engine->FindObjectOfType<Controle>();
     EXPECT_NE(ctl, nullptr);
+    // The map opens under its main menu, which holds the run: play.
+    if (MenuMain* menu = engine->FindObjectOfType<MenuMain>()) menu->BotaoJogar();
     // Runs here are played one after another: no interstitial between them.
     if (GoogleAds* anuncios = engine->FindObjectOfType<GoogleAds>()) anuncios->tempo_minimo = 1e9f;
     Segundos(0.3f);

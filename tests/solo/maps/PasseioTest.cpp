@@ -26,6 +26,7 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "menus/MenuMain.h"
 #include "services/GoogleAds.h"
 #include "solo/Controle.h"
 
@@ -83,6 +84,8 @@ class PasseioTest : public ::testing::TestWithParam<int> {
     if (GoogleAds* anuncios = engine->FindObjectOfType<GoogleAds>()) anuncios->tempo_minimo = 1e9f;
     Input::BeginFrame(kFrame);
     engine->Frame(kFrame);
+    // The map opens under its main menu, which holds the run: play.
+    if (MenuMain* menu = engine->FindObjectOfType<MenuMain>()) menu->BotaoJogar();
     return engine->FindObjectOfType<Controle>();
   }
 
