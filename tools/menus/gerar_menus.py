@@ -217,7 +217,7 @@ def menu_personagens():
             bloqueio((0.08, 0.12, 0.26, 0.9)),
             obj("Fundo", rect((0.5, 0.5), size=(1040, 1840)), painel([0.93, 0.95, 1, 1]), filhos=[
                     rotulo("Titulo", "personagens", 80, ESCURO,
-                           rect((0.5, 1), pos=(0, -40), size=(520, 140), pivot=(0.5, 1))),
+                           rect((0.5, 1), pos=(40, -40), size=(480, 140), pivot=(0.5, 1))),
                     pilula("Moedas", (0, 1), (40, -55), (0, 1), "star", "0"),
                     circulo("Fechar", 0, "icon/close", "MenuPersonagens", "MenuPersonagens.Fechar",
                             LARANJA, tamanho=130,
