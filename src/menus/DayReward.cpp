@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "menus/ControleMenuMain.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"

@@ -5,6 +5,7 @@
 #include "menus/DayReward.h"
 #include "menus/MenuPersonagens.h"
 #include "menus/Retratos.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"

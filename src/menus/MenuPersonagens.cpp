@@ -2,6 +2,7 @@
 
 #include "menus/ControleMenuMain.h"
 #include "menus/Retratos.h"
+#include "platform/core/ReflectCodecs.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
