@@ -158,7 +158,9 @@ std::vector<std::pair<std::string, std::string>> PrefLines(const std::string& ou
 }
 
 // Map 1 played to its exit and its stars counted in.
-const char* kPlayMap1 = R"(wait 0.3
+const char* kPlayMap1 = R"(until Controle.modoJogo == menu timeout 5
+call MenuMain.BotaoJogar
+wait 0.3
 until Controle.estado == pronto timeout 10
 tap right
 until Controle.alinhado == true timeout 5
