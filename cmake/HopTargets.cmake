@@ -69,5 +69,13 @@ function(hop_test name)
   target_compile_definitions(${name} PRIVATE HOP_TEST_TMPDIR="${HOP_TEST_TMPDIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "SDL_AUDIODRIVER=dummy;${ARG_ENV}")
+    PROPERTIES LABELS "${ARG_LABEL}")
+  # The environment is set by a file ctest reads after the discovered tests: CMake 3.25's
+  # discovery flattens a list-valued ENVIRONMENT in PROPERTIES and keeps only its first entry.
+  set(environment ${HOP_TEST_ENVIRONMENT} ${ARG_ENV})
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${file} "if(DEFINED ${name}_TESTS)\n"
+                     "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+                     "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
