@@ -9,12 +9,16 @@ namespace hop {
 
 HOP_COMPONENT(BehaviourFall)
 
+void FallSettings::Reflect(FieldsOf<FallSettings>& f) {
+  f.Field("muscleWeight", &FallSettings::muscleWeight)
+      .Field("minTime", &FallSettings::minTime)
+      .Field("restSpeed", &FallSettings::restSpeed)
+      .Field("restTime", &FallSettings::restTime);
+}
+
 void BehaviourFall::Reflect(TypeBuilder<BehaviourFall>& t) {
   t.Field("puppet", &BehaviourFall::puppet)
-      .Field("muscleWeight", &BehaviourFall::muscleWeight)
-      .Field("minTime", &BehaviourFall::minTime)
-      .Field("restSpeed", &BehaviourFall::restSpeed)
-      .Field("restTime", &BehaviourFall::restTime)
+      .Fields(&BehaviourFall::settings)
       .Method("Activate", &BehaviourFall::Activate)
       .Event("onEndFall", &BehaviourFall::onEndFall);
 }

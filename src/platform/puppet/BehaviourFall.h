@@ -8,6 +8,7 @@
 // with the animation leading again.
 #include "platform/core/Event.h"
 #include "platform/core/Reflect.h"
+#include "platform/puppet/PuppetSettings.h"
 
 namespace hop {
 
@@ -16,10 +17,7 @@ class Puppet;
 class BehaviourFall : public Behaviour {
  public:
   Ref<Puppet> puppet;         // when unset, the first Puppet under this object's root
-  float muscleWeight = 0.3f;  // muscle strength while falling, share of the muscle weight
-  float minTime = 0.5f;       // s a fall lasts at least
-  float restSpeed = 0.15f;    // m/s
-  float restTime = 0.5f;      // s
+  FallSettings settings;  // reflected as the component's own fields
   Event onEndFall;
 
   static void Reflect(TypeBuilder<BehaviourFall>& t);

@@ -9,18 +9,25 @@ namespace hop {
 
 HOP_COMPONENT(BehaviourPuppet)
 
+void BalanceSettings::Reflect(FieldsOf<BalanceSettings>& f) {
+  f.Field("knockDistanceFirm", &BalanceSettings::knockDistanceFirm)
+      .Field("knockDistanceLoose", &BalanceSettings::knockDistanceLoose)
+      .Field("knockSteps", &BalanceSettings::knockSteps)
+      .Field("restSpeed", &BalanceSettings::restSpeed)
+      .Field("restTime", &BalanceSettings::restTime)
+      .Field("lyingMuscleWeight", &BalanceSettings::lyingMuscleWeight)
+      .Field("pinRampTime", &BalanceSettings::pinRampTime)
+      .Field("blendTime", &BalanceSettings::blendTime)
+      .Field("impactResistance", &BalanceSettings::impactResistance)
+      .Field("impactRegainTime", &BalanceSettings::impactRegainTime)
+      .Field("crouchTime", &BalanceSettings::crouchTime)
+      .Field("standTime", &BalanceSettings::standTime)
+      .Field("maxGetUpTime", &BalanceSettings::maxGetUpTime);
+}
+
 void BehaviourPuppet::Reflect(TypeBuilder<BehaviourPuppet>& t) {
   t.Field("puppet", &BehaviourPuppet::puppet)
-      .Field("knockDistanceFirm", &BehaviourPuppet::knockDistanceFirm)
-      .Field("knockDistanceLoose", &BehaviourPuppet::knockDistanceLoose)
-      .Field("knockSteps", &BehaviourPuppet::knockSteps)
-      .Field("restSpeed", &BehaviourPuppet::restSpeed)
-      .Field("restTime", &BehaviourPuppet::restTime)
-      .Field("lyingMuscleWeight", &BehaviourPuppet::lyingMuscleWeight)
-      .Field("pinRampTime", &BehaviourPuppet::pinRampTime)
-      .Field("blendTime", &BehaviourPuppet::blendTime)
-      .Field("impactResistance", &BehaviourPuppet::impactResistance)
-      .Field("impactRegainTime", &BehaviourPuppet::impactRegainTime)
+      .Fields(&BehaviourPuppet::settings)
       .Field("getUpFront", &BehaviourPuppet::getUpFront)
       .Field("getUpBack", &BehaviourPuppet::getUpBack)
       .Event("onLoseBalance", &BehaviourPuppet::onLoseBalance)

@@ -331,27 +331,13 @@ void Puppet::RunBehaviours() {
   const bool balanceOn = balance_ && balance_->isActiveAndEnabled();
   core.SetBalanceEnabled(balanceOn);
   if (balanceOn) {
-    BalanceSettings& b = core.balance;
-    b.knockDistanceFirm = balance_->knockDistanceFirm;
-    b.knockDistanceLoose = balance_->knockDistanceLoose;
-    b.knockSteps = balance_->knockSteps;
-    b.restSpeed = balance_->restSpeed;
-    b.restTime = balance_->restTime;
-    b.unpinnedMuscleWeight = balance_->lyingMuscleWeight;
-    b.pinRampTime = balance_->pinRampTime;
-    b.blendTime = balance_->blendTime;
-    b.impactResistance = balance_->impactResistance;
-    b.impactRegainTime = balance_->impactRegainTime;
+    core.balance = balance_->settings;
   }
   if (!core.balanceEnabled() || core.balancePhase() != BalancePhase::gettingUp) getUp_.reset();
   const bool fallOn = fall_ && fall_->isActiveAndEnabled();
   core.SetFallEnabled(fallOn);
   if (!fall_) return;
-  FallSettings& f = core.fall;
-  f.muscleWeight = fall_->muscleWeight;
-  f.minTime = fall_->minTime;
-  f.restSpeed = fall_->restSpeed;
-  f.restTime = fall_->restTime;
+  core.fall = fall_->settings;
   if (fall_->pending_ && fallOn) core.ActivateFall();
   fall_->pending_ = false;
 }

@@ -119,12 +119,12 @@ void PuppetCore::UpdateBalance(const JointPose& animated, float dt, JointPose& t
       knockCount_ = 0;
       phase_ = BalancePhase::unpinned;
       phaseTime_ = restTimer_ = 0.0f;
-      rig_.SetBehaviourWeights(0.0f, balance.unpinnedMuscleWeight);
+      rig_.SetBehaviourWeights(0.0f, balance.lyingMuscleWeight);
       Fire(events.loseBalance);
       return;
     }
     case BalancePhase::unpinned: {
-      rig_.SetBehaviourWeights(0.0f, balance.unpinnedMuscleWeight);
+      rig_.SetBehaviourWeights(0.0f, balance.lyingMuscleWeight);
       phaseTime_ += dt;
       const glm::quat facing =
           YawRotation(YawOf(rig_.BodyTransform(0).rotation * glm::vec3(0, 0, 1)));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/puppet/PuppetSettings.h"
 #include "platform/puppet/RagdollRig.h"
 
 namespace hop {
@@ -25,29 +26,6 @@ struct GetUpStart {
   RigidTransform pelvis;         // the lying pelvis body, world space
   float groundY = 0.0f;          // the ground under it
   glm::quat facing{1, 0, 0, 0};  // the way the character will face once up (about y)
-};
-
-struct BalanceSettings {
-  float knockDistanceFirm = 0.25f;    // at pin weight 0.9, metres at size 1
-  float knockDistanceLoose = 0.40f;   // at pin weight 0.3
-  int knockSteps = 2;                 // steps in a row beyond the distance
-  float restSpeed = 0.15f;            // pelvis speed below which the body rests, m/s
-  float restTime = 0.5f;              // seconds at rest before getting up
-  float unpinnedMuscleWeight = 0.3f;  // muscle factor while lying
-  float pinRampTime = 0.3f;           // get-up phases, seconds
-  float crouchTime = 1.2f;            // built-in get-up: snapshot to crouch, crouch to stand
-  float standTime = 0.8f;
-  float blendTime = 0.6f;           // animated get-up: snapshot to the animation
-  float impactResistance = 200.0f;  // N*s of a blow that lets the pins go entirely (size 1)
-  float impactRegainTime = 0.6f;    // s for the pins to come back after a blow
-  float maxGetUpTime = 6.0f;        // an animated get-up ends by itself after this
-};
-
-struct FallSettings {
-  float muscleWeight = 0.3f;  // muscle factor while falling
-  float minTime = 0.5f;       // a fall lasts at least this long, seconds
-  float restSpeed = 0.15f;
-  float restTime = 0.5f;
 };
 
 enum class BalancePhase { balanced, unpinned, gettingUp };
