@@ -53,7 +53,7 @@ Engine::~Engine() {
     if (!o->transform().parent()) DestroyNow(*o);
   FlushDestroyed();
   objects_.clear();
-  RoutineScheduler::Instance().Clear();
+  routines_.Clear();
   systems_.clear();
   if (current == this) current = nullptr;
 }
@@ -303,7 +303,7 @@ void Engine::FixedStep() {
   ++Time::fixedStepCount_;
   StartPending();
   ForEachBehaviour([](Component& c) { c.FixedUpdate(); });
-  RoutineScheduler::Instance().Resume(WaitKind::fixedStep);
+  routines_.Resume(WaitKind::fixedStep);
   for (auto& s : systems_) s->FixedStep(Time::kFixedDeltaTime);
   Time::inFixedStep_ = false;
 }
@@ -328,17 +328,16 @@ void Engine::Frame(float realDelta) {
 
   StartPending();
   ForEachBehaviour([](Component& c) { c.Update(); });
-  auto& routines = RoutineScheduler::Instance();
-  routines.Resume(WaitKind::seconds);
-  routines.Resume(WaitKind::realtimeSeconds);
-  routines.Resume(WaitKind::nextFrame);
+  routines_.Resume(WaitKind::seconds);
+  routines_.Resume(WaitKind::realtimeSeconds);
+  routines_.Resume(WaitKind::nextFrame);
   for (auto& s : systems_) s->Animate(scaled);
   ForEachBehaviour([](Component& c) { c.LateUpdate(); });
   for (auto& s : systems_) s->Render();
-  routines.Resume(WaitKind::endOfFrame);
+  routines_.Resume(WaitKind::endOfFrame);
 
   FlushDestroyed();
-  routines.StopOrphans();
+  routines_.StopOrphans();
   --walking_;  // the frame's walks are over: the requested scene may replace everything
   if (requestedScene_ >= 0) {
     const int index = std::exchange(requestedScene_, -1);
@@ -388,7 +387,7 @@ void Engine::UnloadScene() {
   for (auto& o : objects_)
     if (o->inScene_ && !o->transform_.parent_ && !o->persistent_) DestroyNow(*o);
   FlushDestroyed();
-  RoutineScheduler::Instance().StopOrphans();
+  routines_.StopOrphans();
 }
 
 bool Engine::LoadSceneNow(int buildIndex) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Time.h"
 
 namespace hop {
@@ -71,6 +72,18 @@ class Engine {
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
   }
+
+  // What the running game keeps beside its objects, one value of each type, made on first use
+  // and dropped with the engine: a library above the engine keeps its state here (the input,
+  // the texts, the catalogues) rather than in a global, so that each engine starts fresh.
+  template <class T>
+  [[nodiscard]] T& Context() {
+    std::unique_ptr<ContextPart>& part = context_[std::type_index(typeid(T))];
+    if (!part) part = std::make_unique<ContextOf<T>>();
+    return static_cast<ContextOf<T>&>(*part).value;
+  }
+  // The routines of this engine's behaviours.
+  [[nodiscard]] RoutineScheduler& routines() { return routines_; }
 
   // Runs one frame of `realDelta` seconds.
   void Frame(float realDelta);
@@ -178,7 +191,18 @@ class Engine {
     return list.items;
   }
 
+  struct ContextPart {
+    virtual ~ContextPart() = default;
+  };
+  template <class T>
+  struct ContextOf final : ContextPart {
+    T value;
+  };
+
+  // First, so that it goes last: behaviours read it until they are destroyed.
+  std::unordered_map<std::type_index, std::unique_ptr<ContextPart>> context_;
   EngineOptions options_;
+  RoutineScheduler routines_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> walk_;  // snapshot of the components for one walk

@@ -209,13 +209,13 @@ void Behaviour::SetEnabled(bool on) {
 }
 
 void Behaviour::StartRoutine(Routine routine) {
-  RoutineScheduler::Instance().Start(*this, std::move(routine));
+  Engine::Get().routines().Start(*this, std::move(routine));
 }
 void Behaviour::StopAllRoutines() {
-  RoutineScheduler::Instance().StopAll(*this);
+  Engine::Get().routines().StopAll(*this);
 }
 int Behaviour::runningRoutines() const {
-  return RoutineScheduler::Instance().Count(*this);
+  return Engine::Get().routines().Count(*this);
 }
 
 }  // namespace hop

@@ -60,11 +60,6 @@ void SimpleWait::await_suspend(Routine::Handle h) const {
   t->armedAt = kind == WaitKind::fixedStep ? Time::fixedStepCount() : Time::frameCount();
 }
 
-RoutineScheduler& RoutineScheduler::Instance() {
-  static RoutineScheduler scheduler;
-  return scheduler;
-}
-
 void RoutineScheduler::Start(Behaviour& owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return;

@@ -123,10 +123,13 @@ struct SimpleWait {
   return {WaitKind::endOfFrame};
 }
 
-// Owns every running routine and resumes them at the frame's points.
+// Owns every running routine of one engine and resumes them at the frame's points.
 class RoutineScheduler {
  public:
-  static RoutineScheduler& Instance();
+  RoutineScheduler() = default;
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+  ~RoutineScheduler() { Clear(); }
   void Start(Behaviour& owner, Routine routine);
   // Resumes every routine whose wait of this kind is due.
   void Resume(WaitKind kind);

@@ -166,6 +166,31 @@ TEST(Find, ByTypeFollowsAddsDestroysAndActivity) {
   EXPECT_EQ(engine.FindObjectsOfType<Counter>(true), (std::vector<Counter*>{&early, &late}));
 }
 
+// State a library keeps under the engine: one value per type, kept until the engine goes,
+// and a new engine starts without it.
+struct ContextPartForTest {
+  int value = 0;
+  bool* dropped = nullptr;
+  ~ContextPartForTest() {
+    if (dropped) *dropped = true;
+  }
+};
+
+TEST(Context, EachEngineKeepsItsOwnAndDropsItWithItself) {
+  bool dropped = false;
+  {
+    Engine engine;
+    auto& part = engine.Context<ContextPartForTest>();
+    part.value = 5;
+    part.dropped = &dropped;
+    EXPECT_EQ(&Engine::Get().Context<ContextPartForTest>(), &part);
+    EXPECT_EQ(engine.Context<ContextPartForTest>().value, 5);
+  }
+  EXPECT_TRUE(dropped);
+  Engine fresh;
+  EXPECT_EQ(fresh.Context<ContextPartForTest>().value, 0);
+}
+
 TEST(TransformHierarchy, WorldPoseFollowsParentAndReparentingKeepsIt) {
   Engine engine;
   GameObject& p = engine.CreateObject("p");

@@ -122,7 +122,7 @@ TEST_F(RoutineFixture, OwnerDestroyedOrDeactivatedMidWaitEndsTheRoutine) {
   s->StartRoutine(s->Seconds());
   Destroy(s->gameObject());
   engine.RunFrames(10);  // a destroyed owner: the routine's frame is freed, nothing resumes
-  EXPECT_EQ(RoutineScheduler::Instance().size(), 0u);
+  EXPECT_EQ(Engine::Get().routines().size(), 0u);
 }
 
 }  // namespace
