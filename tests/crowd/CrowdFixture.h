@@ -44,7 +44,6 @@ struct CrowdFixture : ::testing::Test {
   void SetUp() override {
     PlayerPrefs::OpenInMemory();
     GameManager::Reset();
-    Vibration::Clear();
     Random::Seed(7);
     engine = std::make_unique<Engine>();
   }

@@ -26,9 +26,6 @@ class MenusFixture : public ::testing::Test {
     Assets::ResetRoot();
     Assets::ClearCache();
     PlayerPrefs::OpenInMemory();
-    Input::Reset();
-    Input::SetScreenSize(540, 960);
-    Vibration::Clear();
     AudioListener::SetVolume(1);
     TextManager::Reset();
     // The services' files (analytics, reminders) go to a folder of this test.
@@ -39,6 +36,7 @@ class MenusFixture : public ::testing::Test {
     std::filesystem::create_directories(dados_);
     services::SetDataFolder(dados_);
     engine_ = std::make_unique<Engine>();
+    Input::SetScreenSize(540, 960);
   }
   void TearDown() override {
     engine_.reset();

@@ -59,11 +59,10 @@ class MenusTest : public testing::Test {
  protected:
   void SetUp() override {
     assets_ = std::make_unique<test::TempAssets>();
-    Input::Reset();
-    Input::SetScreenSize(540, 960);
     AudioListener::SetVolume(1);
     ControleFalso::chamadas.clear();
     engine_ = std::make_unique<Engine>();
+    Input::SetScreenSize(540, 960);
   }
   void TearDown() override {
     engine_.reset();
@@ -239,8 +238,8 @@ TEST_F(MenusTest, MissingSettingsOpenNothingAndTheShareButtonOpensTheShareSheet)
 TEST_F(MenusTest, ClickMarkerIsCentredOnTheTap) {
   for (glm::ivec2 tela : {glm::ivec2(540, 960), glm::ivec2(1280, 720)}) {
     engine_.reset();
-    Input::SetScreenSize(tela.x, tela.y);
     engine_ = std::make_unique<Engine>();
+    Input::SetScreenSize(tela.x, tela.y);
     const std::string cena = R"({"objects": [
       {"name": "UI", "components": [{"type": "Canvas", "matchWidthOrHeight": 1},
          {"type": "Menus", "clickMarker": "UI/Jogo/Marca"}], "children": [

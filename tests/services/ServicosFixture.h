@@ -36,8 +36,6 @@ class ServicosFixture : public testing::Test {
     raizAnterior_ = Assets::Root();
     Assets::SetRoot((pasta_ / "assets").string());
     PlayerPrefs::OpenInMemory();
-    Input::Reset();
-    Input::SetScreenSize(540, 960);
     AudioListener::SetVolume(1);
     services::SetDataFolder(pasta_ / "dados");
   }
@@ -60,6 +58,7 @@ class ServicosFixture : public testing::Test {
 
   Engine& Motor() {
     engine_ = std::make_unique<Engine>();
+    Input::SetScreenSize(540, 960);
     if (RenderSystem* r = RenderSystem::Get()) r->SetScreenSize({540, 960});
     return *engine_;
   }

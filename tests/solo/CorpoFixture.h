@@ -96,13 +96,10 @@ struct CorpoFixture : SoloFixture {
     Escreve("templates/Boneco.json", Boneco());
     Escreve("templates/Respingo.json", {{"name", "Respingo"}});
     SoloFixture::SetUp();
-    Input::Reset();
     Input::SetScreenSize(800, 600);
-    Vibration::Clear();
     Random::Seed(7);
   }
   void TearDown() override {
-    Input::Reset();
     Time::SetTimeScale(1);
     SoloFixture::TearDown();
   }

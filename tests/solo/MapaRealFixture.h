@@ -28,16 +28,13 @@ struct MapaRealFixture : ::testing::Test {
   void SetUp() override {
     Assets::SetRoot((std::filesystem::path(HOP_SOURCE_DIR) / "assets").string());
     PlayerPrefs::OpenInMemory();
-    Input::Reset();
-    Input::SetScreenSize(static_cast<int>(kLargura), static_cast<int>(kAltura));
-    Vibration::Clear();
     Random::Seed(7);
     engine = std::make_unique<Engine>();
+    Input::SetScreenSize(static_cast<int>(kLargura), static_cast<int>(kAltura));
     ASSERT_TRUE(engine->LoadBuild()) << engine->lastError();
   }
   void TearDown() override {
     engine.reset();
-    Input::Reset();
     Time::SetTimeScale(1);
     PlayerPrefs::Close();
     Assets::ResetRoot();

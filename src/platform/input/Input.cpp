@@ -6,6 +6,7 @@
 #include <cassert>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace hop {
@@ -536,12 +537,7 @@ void InputState::CloseController(int instanceId) {
 }
 
 InputState& Input::State() {
-  static InputState state;
-  return state;
-}
-
-void Input::Reset() {
-  State() = InputState{};
+  return Engine::Get().Context<InputState>();
 }
 
 }  // namespace hop

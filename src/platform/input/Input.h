@@ -200,12 +200,11 @@ class InputState {
   int controllerId_ = -1;
 };
 
-// The process-wide input state, with the same operations, for the app, the UI and game code.
+// The running engine's input state, with the same operations, for the app, the UI and game
+// code; a new engine starts with no key or button down.
 class Input {
  public:
   [[nodiscard]] static InputState& State();
-  // A fresh state (tests). Does not close a game controller.
-  static void Reset();
 
   static void BeginFrame(float dt) { State().BeginFrame(dt); }
   static void SetScreenSize(int pixelWidth, int pixelHeight, int windowWidth = 0,

@@ -5,15 +5,19 @@
 #include <deque>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 
 namespace hop {
 namespace {
 
+struct VibrationLog {
+  std::deque<VibrationRecord> records;
+};
+
 std::deque<VibrationRecord>& Records() {
-  static std::deque<VibrationRecord> records;
-  return records;
+  return Engine::Get().Context<VibrationLog>().records;
 }
 
 }  // namespace

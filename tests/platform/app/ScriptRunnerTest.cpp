@@ -55,7 +55,6 @@ struct ScriptResult {
 
 // Runs a script against a one-object scene in this process.
 ScriptResult RunScript(const std::string& text, float atraso = 0, unsigned long long seed = 0) {
-  Input::Reset();
   PlayerPrefs::OpenInMemory();
   Engine engine;
   EXPECT_TRUE(

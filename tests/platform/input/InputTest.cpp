@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/input/Vibration.h"
@@ -389,8 +390,7 @@ TEST_F(InputTest, MouseAxisIsThisFramesPointerMovement) {
 // ---- vibration ----
 
 TEST(Vibration, RecordsTheLastRequestsWithTheirTime) {
-  Input::Reset();
-  Vibration::Clear();
+  Engine engine;  // a fresh input state and record
   Input::BeginFrame(0.5f);
   Vibration::Vibrate(20);
   Input::BeginFrame(0.25f);
@@ -408,8 +408,6 @@ TEST(Vibration, RecordsTheLastRequestsWithTheirTime) {
   ASSERT_EQ(last.size(), static_cast<size_t>(Vibration::kKept));
   EXPECT_EQ(last.front().milliseconds, 5) << "the oldest are dropped";
   EXPECT_EQ(last.back().milliseconds, Vibration::kKept + 4);
-  Vibration::Clear();
-  Input::Reset();
 }
 
 }  // namespace

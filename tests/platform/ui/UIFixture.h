@@ -16,9 +16,7 @@ class UIFixture : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  UIFixture() {
-    Input::Reset();
-    Screen(540, 960);
+  UIFixture() { Screen(540, 960);
   }
 
   void Screen(int width, int height) {

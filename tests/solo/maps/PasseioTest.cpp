@@ -21,7 +21,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/input/Input.h"
-#include "platform/input/Vibration.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/Camera.h"
@@ -62,16 +61,13 @@ class PasseioTest : public ::testing::TestWithParam<int> {
   void SetUp() override {
     Assets::SetRoot((std::filesystem::path(HOP_SOURCE_DIR) / "assets").string());
     PlayerPrefs::OpenInMemory();
-    Input::Reset();
-    Input::SetScreenSize(kLargura, kAltura);
-    Vibration::Clear();
     engine = std::make_unique<Engine>();
+    Input::SetScreenSize(kLargura, kAltura);
     if (RenderSystem* r = RenderSystem::Get()) r->SetScreenSize({kLargura, kAltura});
     ASSERT_TRUE(engine->LoadBuild()) << engine->lastError();
   }
   void TearDown() override {
     engine.reset();
-    Input::Reset();
     Time::SetTimeScale(1);
     PlayerPrefs::Close();
     Assets::ResetRoot();
@@ -124,7 +120,7 @@ TEST_P(PasseioTest, RandomTapsNeverStallNorLoseTheCharacter) {
   // A failed check ends its seed's run; the other seeds still run.
   auto umaSeed = [&](unsigned seed) {
     // Each seed starts afresh: no finger left down by the last one's final tap.
-    Input::Reset();
+    Input::State() = InputState{};
     Input::SetScreenSize(kLargura, kAltura);
     Random::Seed(seed);
     std::mt19937 rng(seed * 7919u + static_cast<unsigned>(mapa));

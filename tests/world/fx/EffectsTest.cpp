@@ -24,13 +24,11 @@ constexpr float kFrame = 1.0f / 50.0f;
 class Effects : public testing::Test {
  protected:
   void SetUp() override {
-    Input::Reset();
     camera = &engine.CreateObject("Main Camera");
     camera->tag = "MainCamera";
     camera->AddComponent<Camera>();
     camera->transform().SetPosition({0, 5, 10});
   }
-  void TearDown() override { Input::Reset(); }
   template <class T>
   T& Make(const char* name, vec3 at = vec3(0)) {
     GameObject& o = engine.CreateObject(name);
