@@ -35,6 +35,10 @@ LAYER_CHAO = 10
 LAYER_PEGAVEL = 14
 LAYER_AGUA = 4
 
+# Substeps per 0.02 s step and solver iterations (a scene's ScenePhysics): the cheapest setting
+# at which every mechanic and map script still passes with late taps.
+FISICA = (4, 6)
+
 # A map may name only component types the program registers (it asks the built program,
 # `hoprally --list-types`; HOP_BIN names another build), so pieces of a kind not yet available
 # are written without that component (the object stays, so the layout and the references hold).
@@ -343,6 +347,12 @@ class Mapa:
                                             "shadowDistance": 40,
                                             "ambientSky": vec(*[c * 0.75 for c in self.cores["ceu"]]),
                                             "ambientGround": vec(*[c * 0.5 for c in self.cores["terra"]])}]})
+
+        # Physics effort: 4 substeps of 0.005 s as everywhere, 6 solver iterations instead of
+        # 10 (fewer substeps leave the step climb short; 4 iterations make landings differ).
+        if tem("ScenePhysics"):
+            objetos.append({"name": "Fisica", "components": [
+                {"type": "ScenePhysics", "substeps": FISICA[0], "solverIterations": FISICA[1]}]})
 
         # Background: one wide panel behind the run with hills and clouds on it; tagged
         # "Fundo" so that touching it does nothing.
