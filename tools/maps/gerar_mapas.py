@@ -523,16 +523,19 @@ LAJE = 1.2  # thickness of a floating slab
 
 
 def mapa1():
-    """Tutorial: turn to the right, two running jumps, a run into the exit."""
+    """Tutorial: turn to the right, two running jumps, a step up and a run into the exit."""
     m = Mapa(1, "Primeiros Pulos", "prado")
     m.coluna(-4, 3, 0)
     m.comeco(0, 0)
     m.estrela(3 + GAP / 2, 1.6)
     m.coluna(3 + GAP, 9, 0)
     m.estrela(9 + GAP / 2, 1.4)
-    m.coluna(9 + GAP, 21, -0.5)
-    m.estrela(14.5, 0.4)
-    m.fim(16.5, -0.5)  # on screen from the landing of the second jump
+    m.coluna(9 + GAP, 23, -0.5)
+    m.estrela(14, 0.4)
+    # the step up to the exit, a few metres past where the second jump lands; the exit is on
+    # screen from that landing
+    m.degrau(17.5, 23, -0.5, DEGRAU)
+    m.fim(20, -0.5 + DEGRAU)
     return m
 
 
