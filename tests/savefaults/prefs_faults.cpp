@@ -157,7 +157,7 @@ std::vector<std::pair<std::string, std::string>> PrefLines(const std::string& ou
   return found;
 }
 
-// Map 1 played to its exit and its stars counted in.
+// Map 1 played to its exit (two jumps, the step) and its stars counted in.
 const char* kPlayMap1 = R"(until Controle.modoJogo == menu timeout 5
 call MenuMain.BotaoJogar
 wait 0.3
@@ -170,6 +170,13 @@ until Controle.estado == pronto timeout 10
 tap right
 until Controle.totalPulos >= 2 timeout 6
 until Controle.estado == pronto timeout 10
+tap right
+until Controle.degrauFrente == true timeout 8
+until Controle.estado == pronto timeout 3
+wait 0.3
+tap right
+until Controle.estado == degrau timeout 3
+until Controle.estado == pronto timeout 8
 tap right
 until Controle.modoJogo == finalizando timeout 10
 until Controle.estrelas >= 6 timeout 15
