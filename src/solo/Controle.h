@@ -134,6 +134,7 @@ class Controle : public Behaviour,
   vec3 quedaNormal{0};
   bool degrauFrente = false;
   float topoDegrau = 0;  // height of the top of the step last seen ahead
+  float distanciaDegrau = 0.4f;  // m from the body to the face of that step
   bool subidaFrente = false;
   bool aprontando = false;
   float tempoAnimacaoAtual = 0;

@@ -69,7 +69,8 @@ void Controle::FixedUpdate() {
     }
     vec3 frente = movimentoDegrau;
     frente.y = 0;
-    const float minimo = 0.8f / 1.1f * dt;  // m a step over the clip
+    // m a step over the clip: 0.8 m, or to the face and 0.5 m on
+    const float minimo = glm::max(0.8f, distanciaDegrau + 0.5f) / 1.1f * dt;
     if (tempoAnimacaoAtual > 0.2f && glm::length(frente) < minimo)
       frente = corpo->transform().forward() * minimo;
     desloca += vec3(frente.x, movimentoDegrau.y, frente.z);
@@ -235,7 +236,12 @@ Routine Controle::ReiniciaMapaTempo() {
 }
 
 void Controle::PuppetLoseBalance() {
-  if (estado == Estado::morto) return;
+  // Dead, or celebrating at the exit: the body may still tip and get up, the state stays.
+  if (estado == Estado::morto || estado == Estado::comemorando) return;
+  // A run-up knocked over (by a step's face, say) ends here: left going, it kept the run
+  // animation on, and the lying body, its muscles still running, never came to rest to get up.
+  if (pulando) cancelaPulo = true;
+  SetFloat("Velocidade", 0);
   estado = Estado::caindo;
   ArrumaUI(-100);
   ModoNormalPin();
@@ -247,7 +253,7 @@ void Controle::PuppetLoseBalanceFromPuppet() {
 }
 
 void Controle::PuppetEndFalling() {
-  if (estado == Estado::morto) return;
+  if (estado == Estado::morto || estado == Estado::comemorando) return;
   estado = Estado::levantando;
   ArrumaUI(100);
   ModoNormalPin();

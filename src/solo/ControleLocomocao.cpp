@@ -113,6 +113,33 @@ void Controle::ControleJumperUpdate() {
         }
       }
     }
+    // A step's face, seen from knee height: the pelvis ray passes over a step's top, or meets
+    // its face only as the pelvis dips in the run, so a run either trips on the face or stops
+    // up to 1.5 m short of it, beyond the drop-test point's reach, before a step it would
+    // never see. A face with a top the climb reaches stops a run as a wall does and is the
+    // step ahead.
+    bool degrauAdiante = false;
+    float topoAdiante = 0, distanciaAdiante = -1;
+    if (posTesteQueda) {
+      const vec3 frente = corpo->transform().forward();
+      RaycastHit face, topo;
+      if (raio(PosicaoCorpo() + vec3(0, 0.4f, 0), frente, 1.5f, face) &&
+          (face.normal.x == 1.0f || face.normal.x == -1.0f)) {
+        distanciaAdiante = face.distance;
+        vec3 alem = face.point + frente * 0.1f;
+        alem.y = posTesteQueda->transform().position().y + 1;
+        if (raio(alem, kBaixo, kSemLimite, topo) && topo.distance < 1.2f && topo.normal.x == 0) {
+          degrauAdiante = true;
+          topoAdiante = alem.y - topo.distance;
+          obstaculoFrente = true;
+          percebeQueda = false;
+          if (estado == Estado::correndo) {
+            CancelaPulo();
+            Log("<< JUMP >> DEGRAU A FRENTE cancela pulo : {}", face.gameObject().name);
+          }
+        }
+      }
+    }
     if ((estado == Estado::pronto || estado == Estado::correndo) && posTesteQueda) {
       const vec3 ponto = posTesteQueda->transform().position();
       percebeQueda = false;
@@ -138,6 +165,12 @@ void Controle::ControleJumperUpdate() {
           }
           percebeQueda = false;
         }
+        if (!degrauFrente && degrauAdiante) {
+          degrauFrente = true;
+          topoDegrau = topoAdiante;
+          percebeQueda = false;
+        }
+        if (degrauFrente) distanciaDegrau = distanciaAdiante >= 0 ? distanciaAdiante : 0.4f;
       }
     }
   }

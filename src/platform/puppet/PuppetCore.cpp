@@ -65,6 +65,10 @@ float PuppetCore::KnockOffset(int muscle) const {
 
 bool PuppetCore::Resting(float speedLimit, float dt, float& timer) const {
   const float speed = glm::length(rig_.BodyVelocity(MuscleIndex(Muscle::pelvis)));
+  // Soft muscles reaching for their pose can keep a body that lies against a wall or a step
+  // twitching just over the limit for ever: each second it has lain, the limit grows by itself,
+  // so a body that is only twitching gets up, while one that slides or rolls does not.
+  speedLimit *= 1.0f + phaseTime_;
   timer = speed < speedLimit * std::sqrt(rig_.scale()) ? timer + dt : 0.0f;
   return timer >= balance.restTime;
 }
