@@ -32,6 +32,8 @@ class ControleMenuMain {
   // While a menu covers the map the run waits: no taps, no locomotion, no clock. A run that is
   // ending or restarting is left as it is.
   virtual void SegurarJogo(bool segurar) = 0;
+  // Leaves for scene `numero` of the build (the way into the crowd run).
+  virtual void BotaoEscolheMapa(int numero) = 0;
 
  protected:
   ControleMenuMain() = default;

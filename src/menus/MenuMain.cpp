@@ -4,6 +4,7 @@
 #include "menus/ControleMenuMain.h"
 #include "menus/DayReward.h"
 #include "menus/MenuPersonagens.h"
+#include "menus/MenusCorrida.h"
 #include "menus/Retratos.h"
 #include "platform/core/ReflectCodecs.h"
 #include "platform/audio/AudioListener.h"
@@ -38,6 +39,7 @@ void MenuMain::Reflect(TypeBuilder<MenuMain>& t) {
       .Field("personagens", &MenuMain::personagens)
       .Method("BotaoJogar", &MenuMain::BotaoJogar)
       .Method("BotaoPersonagens", &MenuMain::BotaoPersonagens)
+      .Method("BotaoCorrida", &MenuMain::BotaoCorrida)
       .Method("BotaoOpcoes", &MenuMain::BotaoOpcoes)
       .Method("BotaoFecharOpcoes", &MenuMain::BotaoFecharOpcoes)
       .Method("SetarIdioma", &MenuMain::SetarIdioma)
@@ -142,6 +144,16 @@ void MenuMain::BotaoJogar() {
 void MenuMain::BotaoPersonagens() {
   SomClick();
   if (menuPersonagens) menuPersonagens->Abrir();
+}
+
+void MenuMain::BotaoCorrida() {
+  // Found in the build list, so new solo maps before it move it without a change here.
+  const int primeiro = PrimeiroMapaCorrida();
+  if (primeiro < 0) {
+    LogWarning("<MENU> no crowd map in the build");
+    return;
+  }
+  if (ControleMenuMain* c = Controle()) c->BotaoEscolheMapa(primeiro);
 }
 
 void MenuMain::BotaoOpcoes() {

@@ -58,6 +58,8 @@ class MenuMain : public Behaviour {
   // Buttons.
   void BotaoJogar();
   void BotaoPersonagens();
+  // Opens the first crowd map of the build.
+  void BotaoCorrida();
   void BotaoOpcoes();
   void BotaoFecharOpcoes();
   void SetarIdioma(const std::string& codigo);

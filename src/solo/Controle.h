@@ -242,7 +242,7 @@ class Controle : public Behaviour,
   void MostraFade() override;
   void EfeitoConfete() override;
   void SegurarJogo(bool segurar) override;
-  void BotaoEscolheMapa(int numero);
+  void BotaoEscolheMapa(int numero) override;
   void BotaoJogarUltimoMapa();
   void SetTimeScale(float quanto);
   void AtivaTutorial1();

@@ -2,13 +2,18 @@
 
 #include <string>
 
+#include "crowd/ControleJumper.h"
+#include "crowd/MenuJumper.h"
 #include "menus/MenuMain.h"
+#include "menus/MenuMapas.h"
+#include "menus/MenusCorrida.h"
 #include "menus/MenusFixture.h"
 #include "platform/core/Application.h"
 #include "platform/input/Vibration.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "solo/Controle.h"
+#include "state/GameManager.h"
 
 namespace hop::test {
 namespace {
@@ -134,6 +139,33 @@ TEST_F(MenuMainTest, SoundButtonMutesAndTemplateZeroHasAPlaceInTheMenu) {
   EXPECT_EQ(c.player->name, "Novato");
   EXPECT_TRUE(menu_->menuInicial->activeSelf());
   EXPECT_EQ(c.modoJogo, Controle::ModoJogo::menu);
+}
+
+// The way into the crowd run: the solo main menu opens the first crowd map of the build on
+// the crowd's main menu, whose map selection lists every map of the build.
+TEST_F(MenuMainTest, TheCrowdButtonOpensTheFirstCrowdMapWhoseMapListHoldsEveryMap) {
+  GameManager::Reset();
+  Mapa1();
+  Press(O("Inicial/Corrida"));
+  Frames(2);
+  ASSERT_EQ(engine_->activeSceneIndex(), PrimeiroMapaCorrida());
+  auto* jumper = engine_->FindObjectOfType<ControleJumper>();
+  auto* menus = engine_->FindObjectOfType<MenuJumper>(true);
+  ASSERT_NE(jumper, nullptr);
+  ASSERT_NE(menus, nullptr);
+  EXPECT_EQ(jumper->mapaAtual, PrimeiroMapaCorrida());
+  EXPECT_TRUE(menus->menuMain->activeSelf());
+  EXPECT_NEAR(Time::timeScale(), jumper->timeScale, 1e-6);
+
+  GameObject* botao = engine_->Find("MenusCrowd/Principal/Mapas");
+  ASSERT_NE(botao, nullptr);
+  Press(*botao);
+  Frames(2);
+  auto* mapas = engine_->FindObjectOfType<MenuMapas>();
+  ASSERT_NE(mapas, nullptr) << "map selection is open";
+  EXPECT_EQ(static_cast<int>(mapas->content->transform().children().size()),
+            engine_->sceneCount() - 1)
+      << "every map of the build, the start scene aside";
 }
 
 }  // namespace

@@ -207,13 +207,15 @@ def interruptor(nome, rotulo, metodo, y):
 
 def menus_crowd():
     alvo = ("MenuJumper",)
+    # No box in the middle: the crowd waiting at the start shows between the title and the
+    # buttons.
     principal = painel("Principal", [
-        texto("Titulo", "Crowd Rally", (0, 520), (900, 220), 120, ESCURO),
+        texto("Titulo", "Crowd Rally", (0, 640), (900, 220), 120, ESCURO),
         botao("Jogar", "Play", ("MenuJumper", "BotaoStart"), (0, -300)),
         botao("Mapas", "Maps", ("MenuJumper", "BotaoMapas"), (0, -500), cor=(0.26, 0.55, 0.95, 1)),
         botao("Opcoes", "Options", ("MenuJumper", "ButtonOptionsMainMenu"), (0, -700),
               cor=(0.55, 0.58, 0.68, 1)),
-    ], fundo=(0.55, 0.8, 0.95, 0.35), caixa=(860, 700))
+    ], fundo=(0.55, 0.8, 0.95, 0.2))
     novo = painel("NovoNivel", [
         texto("Titulo", "Level", (0, 200), (800, 200), 120, ESCURO),
         botao("Comecar", "Start", ("MenuJumper", "BotaoStart"), (0, -300)),

@@ -167,9 +167,12 @@ def menu_main():
             filhos=[obj("Icone", rect((0, 0), (1, 1), size=(-40, -40)),
                         imagem("", BRANCO, preserveAspect=True))]),
         barra("Jogar", 0, "jogar", VERDE, alvo, "MenuMain.BotaoJogar", largura=660, altura=200,
-              fonte=96, ancora=(0.5, 0.37)),
+              fonte=96, ancora=(0.5, 0.405)),
         barra("Personagens", 0, "personagens", LARANJA, alvo, "MenuMain.BotaoPersonagens",
-              largura=660, altura=160, fonte=66, ancora=(0.5, 0.265)),
+              largura=660, altura=150, fonte=66, ancora=(0.5, 0.31)),
+        # The way into the crowd run: its first map, found in the build list.
+        barra("Corrida", 0, "corrida", ROXO, alvo, "MenuMain.BotaoCorrida",
+              largura=660, altura=150, fonte=66, ancora=(0.5, 0.222)),
         obj("Icones", rect((0.5, 0.13), size=(980, 170)), filhos=[
             circulo("Opcoes", -360, "icon/settings", alvo, "MenuMain.BotaoOpcoes"),
             circulo("Som", -180, "icon/sound", alvo, "MenuMain.BotaoSom"),
