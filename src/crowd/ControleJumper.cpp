@@ -105,6 +105,14 @@ void ControleJumper::Vibrar(int ms) const {
 }
 
 void ControleJumper::Update() {
+  // Development: End stops the game where it stands, and starts it again; no panel shows.
+  if (Input::GetDevKeyDown(Key::end)) {
+    if (Time::timeScale() > 0) {
+      PauseGame();
+    } else {
+      ResumeGame();
+    }
+  }
   const float dt = Time::deltaTime();
   if (modo == Modo::play) {
     milisenconds += dt;

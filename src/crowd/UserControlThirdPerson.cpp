@@ -231,8 +231,10 @@ void UserControlThirdPerson::Entrada() {
     move -= up * glm::dot(move, up);
     move = glm::length(move) > 1e-6f ? glm::normalize(move) : vec3(0);
   }
-  // The keyboard has no walk key here: the gait is walkByDefault's alone.
-  move *= walkByDefault ? 0.5f : 1.0f;
+  // LeftShift swaps the gait (walk, or run when walking by default). A slower crowd changes
+  // how the gaps play, so the key is a development one.
+  const bool andar = walkByDefault != Input::GetDevKey(Key::leftShift);
+  move *= andar ? 0.5f : 1.0f;
   move *= nearFactor;
   if (nearFactor < 1) nearFactor = std::min(1.0f, nearFactor + dt);
   state.move = move;

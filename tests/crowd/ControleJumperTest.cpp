@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "CrowdFixture.h"
+#include "platform/core/Application.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/puppet/Puppet.h"
@@ -196,6 +197,45 @@ TEST_F(CrowdFixture, PauseStopsTheGameAndResumeBringsBackTheCrowdsSpeed) {
   menus->ButtonResume();
   EXPECT_FLOAT_EQ(Time::timeScale(), 1.2f);
   EXPECT_FALSE(menus->menuPause->activeSelf());
+}
+
+// LeftShift swaps the gait and End stops and restarts the game, both only in development
+// mode: a player's keyboard changes nothing.
+TEST_F(CrowdFixture, TheGaitAndPauseKeysAnswerOnlyInDevelopmentMode) {
+  struct Caso {
+    bool dev, walkByDefault, shift;
+    float passo;      // length of the runner's move
+    bool endParaJogo;  // End stops the game
+  };
+  const Caso casos[] = {
+      {false, false, true, 1.0f, false}, {false, true, true, 0.5f, false},
+      {true, false, false, 1.0f, true},  {true, false, true, 0.5f, true},
+      {true, true, false, 0.5f, true},   {true, true, true, 1.0f, true},
+  };
+  Carrega(Bloco(1));
+  menus->BotaoStart();
+  UserControlThirdPerson& r = *corredores[0];
+  for (const Caso& c : casos) {
+    Application::SetDevelopmentMode(c.dev);
+    r.walkByDefault = c.walkByDefault;
+    Input::BeginFrame(kFrame);
+    if (c.shift) Input::State().InjectKeyDown("LeftShift");
+    Input::State().InjectKeyDown("End");
+    engine->Frame(kFrame);
+    EXPECT_NEAR(glm::length(r.state.move), c.passo, 1e-4f)
+        << "dev " << c.dev << " walk " << c.walkByDefault << " shift " << c.shift;
+    EXPECT_EQ(Time::timeScale() == 0.0f, c.endParaJogo) << "dev " << c.dev;
+    Input::BeginFrame(kFrame);
+    Input::State().InjectKeyUp("LeftShift");
+    Input::State().InjectKeyUp("End");
+    if (c.endParaJogo) Input::State().InjectKeyDown("End");  // End again: back to 1.2
+    engine->Frame(kFrame);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.2f);
+    Input::BeginFrame(kFrame);
+    Input::State().InjectKeyUp("End");
+    engine->Frame(kFrame);
+  }
+  Application::SetDevelopmentMode(false);
 }
 
 TEST_F(CrowdFixture, OptionsReachEveryRunnerAtOnceWaitingOnesToo) {

@@ -14,7 +14,7 @@ namespace {
 
 // clang-format off
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
-    "End", "Return", "Backspace", "Space", "Escape", "F12",
+    "End", "Return", "Backspace", "Space", "Escape", "F12", "LeftShift",
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
     "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",
@@ -43,6 +43,8 @@ std::optional<Key> FromSdlKey(SDL_Keycode sym) {
       return Key::escape;
     case SDLK_F12:
       return Key::f12;
+    case SDLK_LSHIFT:
+      return Key::leftShift;
     case SDLK_LEFT:
       return Key::left;
     case SDLK_RIGHT:

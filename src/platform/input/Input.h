@@ -44,7 +44,7 @@ struct Touch {
 // The keys the game reads. `enter` is the Return key.
 // clang-format off
 enum class Key {
-  end, enter, backspace, space, escape, f12,
+  end, enter, backspace, space, escape, f12, leftShift,
   digit0, digit1, digit2, digit3, digit4, digit5, digit6, digit7, digit8, digit9,
   a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
   left, right, up, down,
@@ -53,7 +53,8 @@ enum class Key {
 inline constexpr int kKeyCount = static_cast<int>(Key::down) + 1;
 
 // Names as scripts write them: "End", "Return", "Backspace", "Space", "Escape", "F12",
-// "0".."9", "a".."z", "Left", "Right", "Up", "Down"; letters and names in any case.
+// "LeftShift", "0".."9", "a".."z", "Left", "Right", "Up", "Down"; letters and names in any
+// case.
 [[nodiscard]] std::optional<Key> KeyFromName(std::string_view name);
 [[nodiscard]] std::string_view KeyName(Key key);
 
@@ -236,6 +237,10 @@ class Input {
   // A development key: down this frame, and only in development mode (Application).
   [[nodiscard]] static bool GetDevKeyDown(Key key) {
     return Application::developmentMode() && State().GetKeyDown(key);
+  }
+  // A development key held, only in development mode.
+  [[nodiscard]] static bool GetDevKey(Key key) {
+    return Application::developmentMode() && State().GetKey(key);
   }
   [[nodiscard]] static bool GetKeyUp(Key key) { return State().GetKeyUp(key); }
   [[nodiscard]] static bool GetKey(Key key) { return State().GetKey(key); }

@@ -282,6 +282,7 @@ TEST(KeyNames, ParseWhatScriptsWrite) {
       {"End", Key::end},      {"Return", Key::enter},
       {"return", Key::enter}, {"Backspace", Key::backspace},
       {"Space", Key::space},  {"F12", Key::f12},
+      {"LeftShift", Key::leftShift},
       {"0", Key::digit0},     {"9", Key::digit9},
       {"a", Key::a},          {"Z", Key::z},
       {"Left", Key::left},    {"Tab", std::nullopt},
