@@ -24,7 +24,6 @@ class MenusFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     Assets::ResetRoot();
-    Assets::ClearCache();
     PlayerPrefs::OpenInMemory();
     AudioListener::SetVolume(1);
     TextManager::Reset();

@@ -290,7 +290,6 @@ TEST_F(MenusTest, AutoEscondeHidesAfterItsTimeAndStartsOverForANewText) {
 // button calls a handler that exists.
 TEST_F(MenusTest, ShippedTemplateIsComplete) {
   Assets::ResetRoot();
-  Assets::ClearCache();
   GameObject* raiz = engine_->Instantiate(TemplateRef{"templates/ui/MenusSolo.json"});
   ASSERT_NE(raiz, nullptr);
   Menus& m = *raiz->GetComponent<Menus>();

@@ -43,7 +43,6 @@ class ServicosFixture : public testing::Test {
   void TearDown() override {
     engine_.reset();
     PlayerPrefs::Close();
-    Assets::ClearCache();
     Assets::SetRoot(raizAnterior_);
     AudioListener::SetVolume(1);
     std::filesystem::remove_all(pasta_);

@@ -6,11 +6,9 @@ namespace hop::test {
 
 TempAssets::TempAssets() : TempFolder("assets"), previousRoot_(Assets::Root()) {
   Assets::SetRoot(path().string());
-  Assets::ClearCache();
 }
 
 TempAssets::~TempAssets() {
-  Assets::ClearCache();
   Assets::SetRoot(previousRoot_);
 }
 

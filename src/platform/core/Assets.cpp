@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/Engine.h"
+
 namespace hop {
 namespace {
 
@@ -61,9 +63,13 @@ std::string& RootRef() {
   return root;
 }
 
-std::map<std::string, nlohmann::json>& Cache() {
-  static std::map<std::string, nlohmann::json> cache;
-  return cache;
+// Parsed documents of the running game by path; reads with no engine go uncached.
+struct JsonCache {
+  std::map<std::string, nlohmann::json> byPath;
+};
+
+std::map<std::string, nlohmann::json>* Cache() {
+  return Engine::Exists() ? &Engine::Get().Context<JsonCache>().byPath : nullptr;
 }
 
 }  // namespace
@@ -167,7 +173,9 @@ std::optional<std::string> Assets::ReadText(const std::string& path, std::string
 }
 
 std::optional<nlohmann::json> Assets::LoadJson(const std::string& path, std::string* why) {
-  if (auto it = Cache().find(path); it != Cache().end()) return it->second;
+  auto* cache = Cache();
+  if (cache)
+    if (auto it = cache->find(path); it != cache->end()) return it->second;
   auto text = ReadText(path, why);
   if (!text) return std::nullopt;
   std::string reason;
@@ -176,12 +184,12 @@ std::optional<nlohmann::json> Assets::LoadJson(const std::string& path, std::str
     if (why) *why = path + ": " + reason;
     return std::nullopt;
   }
-  Cache()[path] = *j;
+  if (cache) (*cache)[path] = *j;
   return j;
 }
 
 void Assets::ClearCache() {
-  Cache().clear();
+  if (auto* cache = Cache()) cache->clear();
 }
 
 }  // namespace hop

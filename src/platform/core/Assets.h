@@ -42,9 +42,11 @@ class Assets {
   // nullopt (and a logged reason in `why`) when the path is unsafe or unreadable.
   [[nodiscard]] static std::optional<std::string> ReadText(const std::string& path,
                                                            std::string* why = nullptr);
-  // Parsed JSON, cached by path; nullopt with a reason for unsafe, missing or bad files.
+  // Parsed JSON, cached by path for the running engine (a new engine reads the files again);
+  // nullopt with a reason for unsafe, missing or bad files.
   [[nodiscard]] static std::optional<nlohmann::json> LoadJson(const std::string& path,
                                                               std::string* why = nullptr);
+  // Forgets the running engine's parsed files: for files written while it runs.
   static void ClearCache();
 };
 

@@ -249,6 +249,20 @@ TEST(Templates, InstantiateCopiesTheTreeAwakeNowStartBeforeFirstFrame) {
   EXPECT_TRUE(cap.Contains("templates/missing.json"));
 }
 
+// Parsed files are kept by the running engine only: a new engine reads them again.
+TEST(Templates, ParsedOncePerEngineAndReadAgainByTheNext) {
+  AssetsDir assets;
+  assets.Write("templates/t.json", R"({"name": "Um"})");
+  {
+    Engine engine;
+    EXPECT_EQ(engine.Instantiate(TemplateRef{"templates/t.json"})->name, "Um");
+    assets.Write("templates/t.json", R"({"name": "Dois"})");
+    EXPECT_EQ(engine.Instantiate(TemplateRef{"templates/t.json"})->name, "Um") << "parsed once";
+  }
+  Engine next;
+  EXPECT_EQ(next.Instantiate(TemplateRef{"templates/t.json"})->name, "Dois");
+}
+
 class Loader : public Behaviour {
  public:
   int alvo = 1;

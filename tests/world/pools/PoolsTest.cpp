@@ -234,7 +234,6 @@ TEST_F(PoolsTest, AskingBeforeThePoolStartedStillFindsItsCopies) {
 // The shipped effect templates load and behave as pooled effects.
 TEST_F(PoolsTest, ShippedSplashGoesIdleWithItsParticles) {
   Assets::ResetRoot();
-  Assets::ClearCache();
   GameObject& o = engine_->CreateObject("Pool");
   auto& pool = o.AddComponent<PoolObjs>();
   pool.quem = TemplateRef{"templates/effects/SplashAgua.json"};
