@@ -1,12 +1,10 @@
 #include "state/Mapas.h"
 
-#include <map>
-#include <memory>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectCodecs.h"
+#include "state/Catalogo.h"
 
 namespace hop {
 
@@ -41,19 +39,7 @@ std::optional<Mapas> Mapas::DeJson(const nlohmann::json& json, std::string& erro
 }
 
 Mapas* Mapas::Compartilhado(const std::string& caminho) {
-  static std::map<std::string, std::unique_ptr<Mapas>, std::less<>> carregados;
-  if (auto it = carregados.find(caminho); it != carregados.end()) return it->second.get();
-  std::string erro;
-  const std::optional<nlohmann::json> json = Assets::LoadJson(caminho, &erro);
-  std::optional<Mapas> catalogo;
-  if (json) catalogo = DeJson(*json, erro);
-  if (!catalogo) {
-    LogError("{}: {}", caminho, erro);
-    return nullptr;
-  }
-  auto& lugar = carregados[caminho];
-  lugar = std::make_unique<Mapas>(std::move(*catalogo));
-  return lugar.get();
+  return CatalogoCompartilhado<Mapas>(caminho);
 }
 
 void RegistroMapas::Decodificar(Mapas& catalogo, std::string_view registro) {

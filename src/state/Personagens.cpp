@@ -1,12 +1,10 @@
 #include "state/Personagens.h"
 
-#include <map>
-#include <memory>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectCodecs.h"
+#include "state/Catalogo.h"
 #include "platform/prefs/PrefStore.h"
 
 namespace hop {
@@ -34,19 +32,7 @@ std::optional<Personagens> Personagens::DeJson(const nlohmann::json& json, std::
 }
 
 Personagens* Personagens::Compartilhado(const std::string& caminho) {
-  static std::map<std::string, std::unique_ptr<Personagens>, std::less<>> carregados;
-  if (auto it = carregados.find(caminho); it != carregados.end()) return it->second.get();
-  std::string erro;
-  const std::optional<nlohmann::json> json = Assets::LoadJson(caminho, &erro);
-  std::optional<Personagens> catalogo;
-  if (json) catalogo = DeJson(*json, erro);
-  if (!catalogo) {
-    LogError("{}: {}", caminho, erro);
-    return nullptr;
-  }
-  auto& lugar = carregados[caminho];
-  lugar = std::make_unique<Personagens>(std::move(*catalogo));
-  return lugar.get();
+  return CatalogoCompartilhado<Personagens>(caminho);
 }
 
 void RegistroModelos::Decodificar(Personagens& catalogo, std::string_view registro) {

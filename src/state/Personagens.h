@@ -37,9 +37,9 @@ struct Personagens {
   [[nodiscard]] static std::optional<Personagens> DeJson(const nlohmann::json& json,
                                                          std::string& erro);
 
-  // The one instance of the catalogue asset at `caminho` (under assets/), loaded on first use
-  // and kept, with the values written into it, until the process ends. Null, with the reason
-  // logged, when the file is missing or refused.
+  // The one instance of the catalogue asset at `caminho` (under assets/) in the running game,
+  // loaded on first use and kept, with the values written into it, until the engine goes.
+  // Null, with the reason logged, when the file is missing or refused (state/Catalogo.h).
   [[nodiscard]] static Personagens* Compartilhado(
       const std::string& caminho = "catalogues/personagens.json");
 };

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "state/Mapas.h"
 #include "state/Personagens.h"
@@ -13,6 +15,7 @@ namespace hop {
 namespace {
 
 TEST(Catalogos, ShippedCataloguesLoadAndMatchTheDefaultRecords) {
+  Engine engine;
   const Mapas* mapas = Mapas::Compartilhado();
   ASSERT_NE(mapas, nullptr);
   // The default record covers 21 maps; a catalogue longer than that would start locked past 21.
@@ -71,7 +74,8 @@ TEST(Catalogos, BadEntriesAreRefusedNamingEntryAndField) {
   EXPECT_EQ(erro, "personagens[0].liberado: expected true or false");
 }
 
-// The catalogue is one instance for the whole run: star values written into it stay there.
+// The catalogue is one instance for the whole run: star values written into it stay there
+// until the engine goes; a new engine reads the file again.
 TEST(Catalogos, SharedInstanceIsLoadedOnceAndKeepsValues) {
   namespace fs = std::filesystem;
   const std::string raizAnterior = Assets::Root();
@@ -81,6 +85,7 @@ TEST(Catalogos, SharedInstanceIsLoadedOnceAndKeepsValues) {
   std::ofstream(raiz / "catalogues/ruim.json") << R"({"mapas": [{"estrela": 1}]})";
   Assets::SetRoot(raiz.string());
 
+  auto engine = std::make_unique<Engine>();
   Mapas* mapas = Mapas::Compartilhado("catalogues/tres.json");
   ASSERT_NE(mapas, nullptr);
   ASSERT_EQ(mapas->mapas.size(), 3u);
@@ -92,6 +97,10 @@ TEST(Catalogos, SharedInstanceIsLoadedOnceAndKeepsValues) {
   EXPECT_EQ(Mapas::Compartilhado("catalogues/ruim.json"), nullptr);
   EXPECT_TRUE(log.Contains("catalogues/ruim.json: mapas[0].estrela: unknown field"));
   EXPECT_EQ(Personagens::Compartilhado("catalogues/nenhum.json"), nullptr);
+
+  engine.reset();
+  Engine outro;
+  EXPECT_EQ(Mapas::Compartilhado("catalogues/tres.json")->mapas[2].estrelas, 0);
 
   Assets::SetRoot(raizAnterior);
   fs::remove_all(raiz);
