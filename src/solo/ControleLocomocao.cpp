@@ -206,6 +206,14 @@ void Controle::ControleJumperUpdate() {
     SetTrigger("Ground");
   }
   if (estado != Estado::caindo) quedaPousou = false;
+  // The animator falls by itself when the pelvis drops fast (a run off a lift standing above
+  // the ledge); a fall the controller did not start has nothing to land it, and the run would
+  // go on in place for good: on the ground again, it lands.
+  if (grounded && animator && !animator->IsInTransition(0) &&
+      (estado == Estado::pronto || estado == Estado::correndo || estado == Estado::alinhando ||
+       estado == Estado::levantando) &&
+      animator->GetCurrentAnimatorStateInfo(0).IsName("Fall"))
+    SetTrigger("Ground");
 
   // 8. sliding off
   if ((estado == Estado::pronto || estado == Estado::alinhando || estado == Estado::levantando) &&

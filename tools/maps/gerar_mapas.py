@@ -691,23 +691,28 @@ def mapa8():
     """Two lifts that stop a little above the ledge to step onto: off too late, and the lift
     drops back into its shaft."""
     m = Mapa(8, "Elevadores", "bosque")
+    # the upper slabs hang over the first gap: their undersides stay clear of the head at the
+    # top of that jump (the pelvis rises to about 2.7 m, the head 0.7 m above it)
+    alto = 5.0
     m.coluna(-4, 3, 0)
     m.comeco(0, 0)
     m.estrela(3 + GAP / 2, 1.6)
     m.coluna(3 + GAP, 20, 0)
     m.checkpoint(12, 0.7)
     # the first shaft: the lift tops out 1.6 m above the slab on its left
-    m.parede(20, 21, 0, 14)
-    m.elevador(16.6, 19.9, 0, 5.6, 0.7)
-    m.coluna(9.5, 16.57, 4.0, base=4.0 - LAJE, nome="Alto")  # flush with the lift: no pit between
-    m.estrela(12.9, 4.7)
+    m.parede(20, 21, 0, alto + 10)
+    m.elevador(16.6, 19.9, 0, alto + 1.6, 0.7)
+    # into the lift's shaft by 2 cm: a crack between them let the drop ray through, and a run
+    # off the lift jumped
+    m.coluna(9.5, 16.62, alto, base=alto - LAJE, nome="Alto")
+    m.estrela(12.9, alto + 0.7)
     # left along the slab, over a gap to the next one, and the second shaft at its end
-    m.coluna(-2, 7.3, 4.0, base=4.0 - LAJE, nome="Alto")
-    m.estrela(8.4, 5.6)
-    m.parede(-3, -2, 4.0, 12)
-    m.elevador(-1.9, 1.4, 4.0, 9.6, 0.7)
-    m.coluna(1.43, 5.0, 8.0, base=8.0 - LAJE, nome="Topo")  # clear of the jump's arc
-    m.fim(3.4, 8.0)
+    m.coluna(-2, 7.3, alto, base=alto - LAJE, nome="Alto")
+    m.estrela(8.4, alto + 1.6)
+    m.parede(-3, -2, alto, alto + 8)
+    m.elevador(-1.9, 1.4, alto, alto + 5.6, 0.7)
+    m.coluna(1.38, 5.0, alto + 4, base=alto + 4 - LAJE, nome="Topo")  # into the shaft by 2 cm, as above
+    m.fim(3.4, alto + 4)
     return m
 
 
