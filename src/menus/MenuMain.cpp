@@ -169,7 +169,7 @@ void MenuMain::BotaoFecharOpcoes() {
 
 void MenuMain::SetarIdioma(const std::string& codigo) {
   TextManager::SetarIdioma(codigo);
-  TextManager::setouIdioma = true;
+  TextManager::textos().setouIdioma = true;
   // Shown again at once, so that its labels read their texts in the new language.
   if (menuOpcoes) {
     menuOpcoes->SetActive(false);

@@ -16,14 +16,19 @@ void TextManager::Reflect(TypeBuilder<TextManager>& t) {
   t.Field("usarEspanhol", &TextManager::usarEspanhol);
 }
 
+TextManager::Textos& TextManager::textos() {
+  return Engine::Get().Context<Textos>();
+}
+
 std::string TextManager::GetText(std::string_view id) {
-  return TextoParaMostrar(textTable ? &*textTable : nullptr, id);
+  const auto& tabela = textos().textTable;
+  return TextoParaMostrar(tabela ? &*tabela : nullptr, id);
 }
 
 bool TextManager::LoadLanguage(std::optional<std::string_view> nome) {
   if (!nome) {
     Log("[TextManager] loading default language.");
-    textTable.reset();
+    textos().textTable.reset();
     return false;
   }
   const std::string caminho = "Languages/" + std::string(*nome) + ".po";
@@ -33,9 +38,10 @@ bool TextManager::LoadLanguage(std::optional<std::string_view> nome) {
     return false;
   }
   Log("[TextManager] loading: {}", caminho);
-  if (!textTable) textTable.emplace();
-  textTable->clear();
-  LerCatalogo(*conteudo, *textTable);
+  auto& tabela = textos().textTable;
+  if (!tabela) tabela.emplace();
+  tabela->clear();
+  LerCatalogo(*conteudo, *tabela);
   return true;
 }
 
@@ -50,15 +56,10 @@ void TextManager::AutoSetarIdioma() {
   LoadLanguage(CatalogoDoCodigo(CodigoDoIdioma(idioma)));
 }
 
-void TextManager::Reset() {
-  textTable.reset();
-  setouIdioma = false;
-}
-
 void TextManager::Awake() {
   // The automation script's text.ID reads the catalogue through the application.
   Application::SetTextLookup([](const std::string& id) { return GetText(id); });
-  if (setouIdioma) return;
+  if (textos().setouIdioma) return;
   if (autoSetar) AutoSetarIdioma();
   if (usarIngles) LoadLanguage("text_US");
   if (usarEspanhol) LoadLanguage("text_ES");

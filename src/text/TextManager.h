@@ -1,10 +1,10 @@
 #pragma once
-// The process-wide text catalogue: text id → text of the current language.
+// The running game's text catalogue: text id → text of the current language.
 //
-// The table and the player's choice are static: they outlive scenes and last until the process
-// ends; nothing is stored. A TextManager object in a scene chooses the language when it wakes
-// (the system language, unless the player already chose one) and keeps a single instance alive
-// across scene loads.
+// The table and the player's choice belong to the engine: they outlive scenes and last until
+// the game closes (a new engine is a fresh launch); nothing is stored. A TextManager object in
+// a scene chooses the language when it wakes (the system language, unless the player already
+// chose one) and keeps a single instance alive across scene loads.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,10 +17,12 @@ namespace hop {
 
 class TextManager : public Behaviour {
  public:
-  // The loaded catalogue; absent until the first successful load.
-  static inline std::optional<TabelaTextos> textTable;
-  // The player chose a language since launch: later TextManagers leave it loaded.
-  static inline bool setouIdioma = false;
+  struct Textos {
+    std::optional<TabelaTextos> textTable;  // absent until the first successful load
+    bool setouIdioma = false;  // the player chose a language: later TextManagers leave it loaded
+  };
+  // The running engine's texts.
+  [[nodiscard]] static Textos& textos();
 
   bool autoSetar = true;      // on waking, load the system language's catalogue
   bool usarIngles = false;    // on waking, then load English
@@ -35,8 +37,6 @@ class TextManager : public Behaviour {
   static void SetarIdioma(std::string_view codigo);
   // The catalogue of the system language (Application::systemLanguage).
   static void AutoSetarIdioma();
-  // Back to a fresh launch: no table, no choice made.
-  static void Reset();
 
   void Awake() override;
 

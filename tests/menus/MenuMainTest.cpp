@@ -110,7 +110,7 @@ TEST_F(MenuMainTest, ChoosingALanguageRelabelsTheOptionsPanelAtOnce) {
   for (auto [codigo, titulo] : casos) {
     Press(O(std::string("Opcoes/Painel/") + codigo));  // the frame of the press ends: relabelled
     EXPECT_EQ(Texto("Opcoes/Painel/Titulo"), titulo) << codigo;
-    EXPECT_TRUE(TextManager::setouIdioma);
+    EXPECT_TRUE(TextManager::textos().setouIdioma);
   }
   Press(O("Opcoes/Painel/ES"));
   EXPECT_EQ(Texto("Opcoes/Painel/VibrarTexto"), "Vibración");

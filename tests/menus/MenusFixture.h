@@ -26,7 +26,6 @@ class MenusFixture : public ::testing::Test {
     Assets::ResetRoot();
     PlayerPrefs::OpenInMemory();
     AudioListener::SetVolume(1);
-    TextManager::Reset();
     // The services' files (analytics, reminders) go to a folder of this test.
     const auto* teste = testing::UnitTest::GetInstance()->current_test_info();
     dados_ = std::filesystem::path(testing::TempDir()) /
@@ -39,7 +38,6 @@ class MenusFixture : public ::testing::Test {
   }
   void TearDown() override {
     engine_.reset();
-    TextManager::Reset();
     AudioListener::SetVolume(1);
     PlayerPrefs::Close();
     std::filesystem::remove_all(dados_);

@@ -339,7 +339,6 @@ TEST_F(MenusTest, ShippedTemplateIsComplete) {
   engine_->Frame(1.0f / 60);
   EXPECT_EQ(engine_->Find("MenusSolo/Pausa/Painel/Titulo")->GetComponent<ui::Text>()->text,
             TextManager::GetText("pausa"));
-  TextManager::Reset();
 }
 
 }  // namespace

@@ -25,18 +25,19 @@ class LembretesTest : public ServicosFixture {
     agora = Clock::time_point(std::chrono::seconds(1'800'000'000));
     LocalNotifications::SetClock([this] { return agora; });
     LocalNotifications::SetDeliverer([this](const Notification& n) { entregues.push_back(n.text); });
-    TextManager::Reset();
   }
   void TearDown() override {
     LocalNotifications::SetClock(nullptr);
     LocalNotifications::SetDeliverer(nullptr);
-    TextManager::Reset();
     Application::SetSystemLanguage(SystemLanguage::English);
     ServicosFixture::TearDown();
   }
-  // A start of the game: a new engine, a scene with the reminders' object, its first frame.
-  void Iniciar() {
+  // A start of the game: a new engine, the language its TextManager would load (the code of
+  // TextManager::SetarIdioma; none: no texts), a scene with the reminders' object, its first
+  // frame.
+  void Iniciar(const char* idioma = nullptr) {
     Motor();
+    if (idioma) TextManager::SetarIdioma(idioma);
     engine_->CreateObject("Notificacoes").AddComponent<NotificationsCentral>();
     Frame();
   }
@@ -49,13 +50,12 @@ class LembretesTest : public ServicosFixture {
 };
 
 TEST_F(LembretesTest, TheFirstStartSchedulesTwoRemindersOnceInItsLanguage) {
-  Application::SetSystemLanguage(SystemLanguage::Spanish);
-  TextManager::AutoSetarIdioma();
-  const std::string texto1 = TextManager::GetText("notifica1");
-  ASSERT_NE(texto1, "notifica1");
+  std::string texto1;
   {
     LogCapture log;
-    Iniciar();
+    Iniciar("ES");
+    texto1 = TextManager::GetText("notifica1");
+    ASSERT_NE(texto1, "notifica1");
     EXPECT_TRUE(log.Contains("<NOTIFY> Setou notificações : " + texto1));
   }
   EXPECT_EQ(PlayerPrefs::GetInt("Notifica1", 0), 1);
@@ -77,18 +77,16 @@ TEST_F(LembretesTest, TheFirstStartSchedulesTwoRemindersOnceInItsLanguage) {
   EXPECT_EQ(canais[0].importance, Importance::Default);
 
   // The player switches to English; a later start schedules nothing and the texts stay Spanish.
-  TextManager::SetarIdioma("US");
   agora += 2h;
   LogCapture log;
-  Iniciar();
+  Iniciar("US");
   EXPECT_TRUE(log.Contains("<NOTIFY> Already done!"));
   ASSERT_EQ(Agendados().size(), 2u);  // read back from the data folder
   EXPECT_EQ(Agendados()[0].notification.text, texto1);
 }
 
 TEST_F(LembretesTest, EachReminderIsDeliveredOnceWhenDueWhileRunningOrAtTheNextStart) {
-  TextManager::SetarIdioma("US");
-  Iniciar();
+  Iniciar("US");
   agora += 24h - 1s;
   Segundos(2);
   EXPECT_TRUE(entregues.empty());
@@ -102,13 +100,13 @@ TEST_F(LembretesTest, EachReminderIsDeliveredOnceWhenDueWhileRunningOrAtTheNextS
   // The game is closed past the second one's time: the next start delivers it, and only it.
   engine_.reset();
   agora += 30h;
-  Iniciar();
+  Iniciar("US");
   ASSERT_EQ(entregues.size(), 2u);
   EXPECT_EQ(entregues[1], TextManager::GetText("notifica2"));
   Segundos(3);
   EXPECT_EQ(entregues.size(), 2u);
   engine_.reset();
-  Iniciar();
+  Iniciar("US");
   EXPECT_EQ(entregues.size(), 2u);
 }
 

@@ -56,6 +56,7 @@ class ServicosFixture : public testing::Test {
   }
 
   Engine& Motor() {
+    engine_.reset();  // the last start's objects go with their own engine
     engine_ = std::make_unique<Engine>();
     Input::SetScreenSize(540, 960);
     if (RenderSystem* r = RenderSystem::Get()) r->SetScreenSize({540, 960});

@@ -45,13 +45,11 @@ TEST_F(LoadStartTest, OpensTheStoredMap) {
 
 // The start scene's TextManager survives into the map with the system language's texts.
 TEST_F(LoadStartTest, MapOpensWithTheSystemLanguage) {
-  TextManager::Reset();
   Application::SetSystemLanguage(SystemLanguage::Spanish);
   EXPECT_EQ(SceneAfterStart(), 1);
   EXPECT_EQ(TextManager::GetText("mapa"), "Mapa ");
   EXPECT_EQ(TextManager::GetText("parabens"), "¡Felicidades!");
   Application::SetSystemLanguage(SystemLanguage::English);
-  TextManager::Reset();
 }
 
 TEST_F(LoadStartTest, StoredValueOutsideTheMapsOpensMapOne) {

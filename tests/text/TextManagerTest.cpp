@@ -35,15 +35,19 @@ class TextManagerFixture : public testing::Test {
     Escrever("scenes/b.json", cena);
     Escrever("scenes/build.json", R"({"scenes": ["scenes/a.json", "scenes/b.json"]})");
 
-    TextManager::Reset();  // a fresh launch
     Application::SetSystemLanguage(SystemLanguage::English);
+    Relancar();
+  }
+
+  // A fresh launch: a new engine, no table, no choice made.
+  void Relancar() {
+    engine_.reset();
     engine_ = std::make_unique<Engine>();
     ASSERT_TRUE(engine_->LoadBuild());
   }
 
   void TearDown() override {
     engine_.reset();
-    TextManager::Reset();
     Application::SetSystemLanguage(SystemLanguage::English);
     assets_.reset();
   }
@@ -75,7 +79,7 @@ TEST_F(TextManagerFixture, SystemLanguageChoosesTheCatalogueWhenTheManagerWakes)
   for (const Caso& c : {Caso{SystemLanguage::Portuguese, "Portuguese", "Olá"},
                         Caso{SystemLanguage::Spanish, "Spanish", "Hola"},
                         Caso{SystemLanguage::French, "French", "Hello"}}) {
-    TextManager::Reset();
+    Relancar();
     Application::SetSystemLanguage(c.sistema);
     LogCapture log;
     ASSERT_TRUE(engine_->LoadSceneNow(0));
@@ -91,12 +95,12 @@ TEST_F(TextManagerFixture, ChosenLanguageSurvivesSceneLoadsUntilRelaunch) {
 
   // What the main menu's language button does.
   TextManager::SetarIdioma("ES");
-  TextManager::setouIdioma = true;
+  TextManager::textos().setouIdioma = true;
   CarregarCena(1);
   EXPECT_EQ(TextManager::GetText("ola"), "Hola");
 
   // A relaunch follows the system language again.
-  TextManager::Reset();
+  Relancar();
   CarregarCena(0);
   EXPECT_EQ(TextManager::GetText("ola"), "Hello");
 }
@@ -119,7 +123,7 @@ TEST_F(TextManagerFixture, EditorFlagsLoadAfterTheAutomaticChoice) {
   engine_->CreateObject("Textos").AddComponent<TextManager>();  // wakes as it is added
   EXPECT_EQ(TextManager::GetText("ola"), "Olá");
 
-  TextManager::Reset();
+  Relancar();
   GameObject& outro = engine_->CreateObject("Textos2");
   outro.SetActive(false);
   TextManager& comFlags = outro.AddComponent<TextManager>();
