@@ -201,11 +201,14 @@ void Controle::ControleJumperUpdate() {
   if (estado == Estado::caindo && !caindo && grounded && !modoAr && CorpoEmPe()) Aterrissar();
   // A fall's flailing animation has nothing to end it but a landing: once the falling body lies
   // on the ground its animation lands too, so that the limp body can come to rest and get up.
-  if (estado == Estado::caindo && caindo && grounded && alturaPelvis < 1.1f && !quedaPousou) {
+  // (Whatever felled it: a limp fall, or a lost balance whose body the animator saw falling.)
+  const bool animaQueda = animator && !animator->IsInTransition(0) &&
+                          (animator->state == "Fall" || animator->state == "Jump");
+  if (estado == Estado::caindo && grounded && alturaPelvis < 1.1f && animaQueda && !quedaPousou) {
     quedaPousou = true;
     SetTrigger("Ground");
   }
-  if (estado != Estado::caindo) quedaPousou = false;
+  if (!animaQueda) quedaPousou = false;
   // The animator falls by itself when the pelvis drops fast (a run off a lift standing above
   // the ledge); a fall the controller did not start has nothing to land it, and the run would
   // go on in place for good: on the ground again, it lands.

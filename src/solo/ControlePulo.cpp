@@ -40,9 +40,15 @@ Routine Controle::ForcaPular() {
   ArrumaUI(lado);
   estado = Estado::correndo;
 
-  // Run-up: the run animation carries the body toward the edge.
+  // Run-up: the run animation carries the body toward the edge. A run cut short by anything
+  // else (a lost balance, a fall, a death) is over too: left running, the routine would hold
+  // the run animation on a body lying on the ground, whose limbs then never come to rest.
   for (;;) {
     if (cancelado()) break;
+    if (estado != Estado::correndo) {
+      cancelaPulo = true;
+      break;
+    }
     if (percebeQueda) break;
     SetFloat("Velocidade", 1);
     co_await NextFixedStep();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "MapaRealFixture.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/puppet/Puppet.h"
 
@@ -69,6 +70,32 @@ TEST_F(MapaRealFixture, ACancelThenATapNeverFreezesTheJump) {
     EXPECT_GT(glm::distance(Corpo(), antes) + static_cast<float>(ctl->totalQuedas), 0.5f)
         << "the next tap did nothing, " << depois << " frames";
   }
+}
+
+// Knocked over in the run-up (a blow from behind as it runs to the edge), the body lies, gets
+// up and stands ready, and the next tap acts: the run it was on does not hold the lying body in
+// its running animation.
+TEST_F(MapaRealFixture, KnockedOverInTheRunUpItGetsUpAndTheNextTapActs) {
+  Mapa(1);
+  Toque(1);
+  Ate([&] { return ctl->estado == Estado::pronto && ctl->alinhado; });
+  Toque(1);
+  Ate(Estado::correndo, 120);
+  ASSERT_EQ(ctl->estado, Estado::correndo);
+  Passo(3);
+  for (Rigidbody* parte : ctl->puppet->muscleBodies())
+    parte->SetVelocity(parte->velocity() + vec3(-3, 4, 0));
+  Ate(Estado::caindo, 30);
+  ASSERT_EQ(ctl->estado, Estado::caindo);
+  const int prontoEm = Ate(Estado::pronto, 8 * 60);
+  ASSERT_EQ(ctl->estado, Estado::pronto) << "still " << EstadoNome(ctl->estado);
+  EXPECT_LE(prontoEm, 5 * 60);
+  EXPECT_NE(ctl->animator->state, "Run");
+  Ate([&] { return ctl->estado == Estado::pronto && ctl->alinhado; });
+  const vec3 antes = Corpo();
+  Toque(1);
+  Segundos(1.5f);
+  EXPECT_GT(glm::distance(Corpo(), antes) + static_cast<float>(ctl->totalQuedas), 0.5f);
 }
 
 // Drowned in map 3's first pool, the character respawns standing at the checkpoint, ready

@@ -174,7 +174,9 @@ TEST_P(PasseioTest, RandomTapsNeverStallNorLoseTheCharacter) {
       maiorParado = std::max(maiorParado, t - desde);
       ASSERT_LE(t - desde, kParadoMaximo)
           << "stuck in " << Nome(estado) << " since " << desde << " s, taps keep coming";
-      if (!ctl->corpo) continue;
+      // A body that left the map by any route dies of it; until the respawn takes it back, it is
+      // not lost.
+      if (!ctl->corpo || ctl->estado == Controle::Estado::morto) continue;
       const vec3 p = ctl->corpo->position();
       ASSERT_TRUE(limites.Dentro(p)) << "lost at (" << p.x << ", " << p.y << ") at " << t
                                      << " s, state " << Nome(estado);
