@@ -140,6 +140,10 @@ int RunApp(const AppOptions& o) {
     ++frame;
     const bool more = !script || script->AfterFrame(engine) == ScriptRunner::Status::running;
     if (render) render->Present();
+    if (frame == 1 && !o.stats.empty())
+      stats.SetFirstFrameShown(std::chrono::duration<double, std::milli>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
     if (!o.stats.empty())
       stats.Add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                           frameStart)

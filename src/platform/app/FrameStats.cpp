@@ -54,6 +54,8 @@ bool FrameStats::Write(const std::filesystem::path& file) const {
   std::snprintf(line, sizeof line, "# median_ms %.3f\n# p95_ms %.3f\n# max_ms %.3f\n", s.medianMs,
                 s.p95Ms, s.maxMs);
   out << line;
+  std::snprintf(line, sizeof line, "# first_frame_unix_ms %.3f\n", firstFrameUnixMs_);
+  out << line;
   out << "# hitches";
   for (long long f : s.hitches) out << ' ' << f;
   out << '\n';
