@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,17 @@ class Catalogue {
  public:
   ~Catalogue() { StopWorker(); }
 
+  // False while the worker has yet to make this synthesised clip; it is then made next.
+  bool Ready(std::string_view name) {
+    std::lock_guard lock(mutex_);
+    if (!worker_.joinable() || workerDone_ || clips_.contains(name)) return true;
+    const synth::ClipInfo* info = InSynth(name);
+    if (!info) return true;
+    if (std::find(wanted_.begin(), wanted_.end(), info->name) == wanted_.end())
+      wanted_.push_back(info->name);
+    return false;
+  }
+
   const AudioClip* Find(std::string_view name) {
     std::unique_lock lock(mutex_);
     if (worker_.joinable() && !workerDone_ && InSynth(name))
@@ -83,11 +95,27 @@ class Catalogue {
     if (making != AudioClip::Making::background) return;
     stop_ = false;
     workerDone_ = false;
+    wanted_.clear();
     worker_ = std::thread([this] {
-      for (const synth::ClipInfo& c : synth::Catalogue()) {
-        if (stop_) break;
-        if (Contains(c.name)) continue;
-        std::optional<AudioClip> clip = synth::Make(c.name);
+      // Catalogue order (effects first, the long music loops last), except that a clip a
+      // source is waiting to play goes next.
+      while (!stop_) {
+        std::string_view next;
+        {
+          std::lock_guard lock(mutex_);
+          while (!wanted_.empty() && clips_.contains(wanted_.front())) wanted_.pop_front();
+          if (!wanted_.empty()) {
+            next = wanted_.front();
+          } else {
+            for (const synth::ClipInfo& c : synth::Catalogue())
+              if (!clips_.contains(c.name)) {
+                next = c.name;
+                break;
+              }
+          }
+        }
+        if (next.empty()) break;
+        std::optional<AudioClip> clip = synth::Make(next);
         Add(std::move(*clip));
         made_.notify_all();
       }
@@ -106,6 +134,7 @@ class Catalogue {
   std::mutex mutex_;
   std::condition_variable made_;
   std::map<std::string, std::unique_ptr<const AudioClip>, std::less<>> clips_;
+  std::deque<std::string_view> wanted_;  // names from the synthesiser's catalogue
   AudioClip::Making making_ = AudioClip::Making::onFirstUse;
   std::thread worker_;
   std::atomic<bool> stop_ = false;
@@ -134,6 +163,10 @@ const AudioClip* AudioClip::Get(std::string_view name) {
   LogWarningOnce(fmt::format("audio-clip-{}", name),
                  fmt::format("<AUDIO> no audio clip named \"{}\"", name));
   return nullptr;
+}
+
+bool AudioClip::Ready(std::string_view name) {
+  return Clips().Ready(name);
 }
 
 bool AudioClip::Exists(std::string_view name) {

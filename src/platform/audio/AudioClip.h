@@ -42,6 +42,9 @@ class AudioClip {
 
   // The clip of that name, or null (with a warning, once per name) when there is none.
   [[nodiscard]] static const AudioClip* Get(std::string_view name);
+  // False while the background worker has yet to make this clip, so that Get would wait for
+  // it; asking puts it first in the worker's queue. True otherwise (also for unknown names).
+  [[nodiscard]] static bool Ready(std::string_view name);
   // True when Get would find the name (without making the clip).
   [[nodiscard]] static bool Exists(std::string_view name);
   // Adds a clip made elsewhere (a test tone, a clip built at run time). A name already in

@@ -54,12 +54,17 @@ void AudioSource::Play() {
   AudioBackend& out = AudioOutput::Get();
   out.Stop(voice_);
   voice_ = 0;
+  // A music loop still being made starts when it is ready (Update), instead of holding the
+  // frame, the first one of the game above all, for the fraction of a second it takes.
+  waiting_ = !AudioClip::Ready(clip);
+  if (waiting_) return;
   if (const AudioClip* c = AudioClip::Get(clip)) {
     voice_ = out.Play(*c, {volume, pitch, loop});
   }
 }
 
 void AudioSource::Stop() {
+  waiting_ = false;
   AudioBackend& out = AudioOutput::Get();
   out.Stop(voice_);
   voice_ = 0;
@@ -80,7 +85,7 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
 
 bool AudioSource::isPlaying() const {
   const AudioBackend& out = AudioOutput::Get();
-  return out.IsPlaying(voice_) ||
+  return waiting_ || out.IsPlaying(voice_) ||
          std::any_of(oneShots_.begin(), oneShots_.end(),
                      [&](const OneShot& s) { return out.IsPlaying(s.voice); });
 }
@@ -94,6 +99,7 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::Update() {
+  if (waiting_ && AudioClip::Ready(clip)) Play();
   if (volume == appliedVolume_) return;
   appliedVolume_ = volume;
   AudioBackend& out = AudioOutput::Get();

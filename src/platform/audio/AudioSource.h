@@ -29,7 +29,8 @@ class AudioSource : public Behaviour {
   // and does not replace `clip`.
   void PlayOneShot(const std::string& clipName, float volumeScale);
   void PlayOneShot(const std::string& clipName) { PlayOneShot(clipName, 1.0f); }
-  // True while the clip or any one-shot of this source is sounding (even at volume 0).
+  // True while the clip or any one-shot of this source is sounding (even at volume 0), or
+  // while the clip waits to start until it is made.
   [[nodiscard]] bool isPlaying() const;
 
   bool Validate(std::string& why) const override;
@@ -47,6 +48,7 @@ class AudioSource : public Behaviour {
   [[nodiscard]] bool CanPlay(const std::string& clipName) const;
 
   VoiceId voice_ = 0;
+  bool waiting_ = false;  // Play was asked while the clip is still being made
   std::vector<OneShot> oneShots_;
   float appliedVolume_ = 1.0f;  // the volume Update last gave the playing voices
 };

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -276,6 +278,37 @@ TEST(DeviceBackend, ADeviceThatFailsToOpenFallsBackToNullWithOneWarning) {
   const VoiceId v = AudioOutput::Get().Play(HalfSecond(), {});
   EXPECT_TRUE(AudioOutput::Get().IsPlaying(v));
   AudioOutput::Close();
+}
+
+// With a device the clips are made on a worker, the long music loops last: a loop played before
+// the worker reaches it does not hold the frame. The source counts as playing while it waits,
+// starts once the clip is made, and a Stop meanwhile keeps it from starting.
+TEST_F(Sources, ALoopNotYetMadeStartsWhenReadyWithoutHoldingTheFrame) {
+  AudioClip::SetMaking(AudioClip::Making::background);
+  source->clip = "music_swing";  // the last clip the worker makes
+  source->loop = true;
+  source->Play();
+  EXPECT_FALSE(AudioClip::Ready("music_swing")) << "Play waited for the clip to be made";
+  EXPECT_TRUE(source->isPlaying());
+
+  AudioSource& stopped = engine.CreateObject("quiet").AddComponent<AudioSource>();
+  stopped.clip = "music_swing";
+  stopped.loop = true;
+  stopped.Play();
+  stopped.Stop();
+  EXPECT_FALSE(stopped.isPlaying());
+
+  for (int i = 0; i < 2000 && !AudioClip::Ready("music_swing"); ++i) {
+    engine.Frame(kFrame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(AudioClip::Ready("music_swing"));
+  engine.Frame(kFrame);
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_FALSE(stopped.isPlaying());
+  source->Stop();
+  EXPECT_FALSE(source->isPlaying());
+  AudioClip::SetMaking(AudioClip::Making::onFirstUse);
 }
 
 }  // namespace
