@@ -51,27 +51,67 @@ std::string Publisher(const std::string& id, char separator) {
 using Token = std::shared_ptr<int>;
 using WeakToken = std::weak_ptr<int>;
 
-class LocalInterstitial : public InterstitialAd {
- public:
-  LocalInterstitial(LocalAdNetwork& network, std::string unit)
+// What a local interstitial and banner share: the unit they load for, a token that tells the
+// answers coming later whether the ad still lives, and the panel it shows.
+class LocalUnit {
+ protected:
+  LocalUnit(LocalAdNetwork& network, std::string unit)
       : network_(network), unit_(std::move(unit)) {}
-  ~LocalInterstitial() override { Destroy(); }
 
-  void LoadAd(const AdRequest&) override {
+  // Asks the network for a fill; after its load time `filled` gets the advert and onAdLoaded
+  // follows, or onAdFailedToLoad gets the reason. Nothing once destroyed.
+  void Load(AdEvents& events, std::function<void(const HouseAdvert&)> filled) {
     if (!token_) return;
-    loaded_ = false;
     std::string why;
     const bool fills = network_.NextLoadFills(unit_, why);
     const int load = network_.loads();
-    network_.owner().After(network_.owner().settings().loadSeconds,
-                           [this, alive = WeakToken(token_), fills, why, load] {
-                             if (alive.expired()) return;
-                             if (!fills) return Raise(events.onAdFailedToLoad, why);
-                             advert_ = network_.owner().HouseAdvertFor(load);
-                             (void)network_.owner().Picture(advert_);
-                             loaded_ = true;
-                             Raise(events.onAdLoaded);
-                           });
+    network_.owner().After(
+        network_.owner().settings().loadSeconds,
+        [this, &events, filled = std::move(filled), alive = WeakToken(token_), fills, why, load] {
+          if (alive.expired()) return;
+          if (!fills) return Raise(events.onAdFailedToLoad, why);
+          filled(network_.owner().HouseAdvertFor(load));
+          Raise(events.onAdLoaded);
+        });
+  }
+
+  // A press on the advert: the game is left for its link.
+  [[nodiscard]] std::function<void()> LeaveFor(AdEvents& events, std::string link) {
+    return [this, &events, alive = WeakToken(token_), link = std::move(link)] {
+      if (alive.expired()) return;
+      Raise(events.onAdLeavingApplication);
+      if (!link.empty()) Application::OpenURL(link);
+    };
+  }
+
+  // Closes the panel and silences every answer still to come; false when already done.
+  bool Drop() {
+    if (!token_) return false;
+    token_.reset();
+    if (panel_) network_.owner().DestroyPanel(panel_.Get());
+    panel_ = nullptr;
+    return true;
+  }
+
+  LocalAdNetwork& network_;
+  std::string unit_;
+  Token token_ = std::make_shared<int>();
+  Ref<AdPanel> panel_;
+};
+
+class LocalInterstitial : public InterstitialAd, LocalUnit {
+ public:
+  LocalInterstitial(LocalAdNetwork& network, std::string unit)
+      : LocalUnit(network, std::move(unit)) {}
+  ~LocalInterstitial() override { Destroy(); }
+
+  void LoadAd(const AdRequest&) override {
+    if (token_) loaded_ = false;
+    Load(events, [this](const HouseAdvert& advert) {
+      advert_ = advert;
+      (void)network_.owner().Picture(advert_);
+      loaded_ = true;
+    });
   }
   [[nodiscard]] bool IsLoaded() const override { return loaded_; }
 
@@ -82,58 +122,33 @@ class LocalInterstitial : public InterstitialAd {
       return;
     }
     loaded_ = false;
-    LocalAds& ads = network_.owner();
-    panel_ = &ads.OpenPanel(
+    panel_ = &network_.owner().OpenPanel(
         AdKind::interstitial, advert_,
         [this, alive = WeakToken(token_)](AdEnd) {
           if (alive.expired()) return;
           panel_ = nullptr;
           Raise(events.onAdClosed);
         },
-        [this, alive = WeakToken(token_)] {
-          if (alive.expired()) return;
-          Raise(events.onAdLeavingApplication);
-          if (!advert_.link.empty()) Application::OpenURL(advert_.link);
-        },
-        network_.pausesGame());
+        LeaveFor(events, advert_.link), network_.pausesGame());
     Raise(events.onAdOpening);
   }
 
   void Destroy() override {
-    if (!token_) return;
-    token_.reset();
-    loaded_ = false;
-    if (panel_) network_.owner().DestroyPanel(panel_.Get());
-    panel_ = nullptr;
+    if (Drop()) loaded_ = false;
   }
 
  private:
-  LocalAdNetwork& network_;
-  std::string unit_;
-  Token token_ = std::make_shared<int>();
   bool loaded_ = false;
   HouseAdvert advert_;
-  Ref<AdPanel> panel_;
 };
 
-class LocalBanner : public BannerView {
+class LocalBanner : public BannerView, LocalUnit {
  public:
-  LocalBanner(LocalAdNetwork& network, std::string unit)
-      : network_(network), unit_(std::move(unit)) {}
+  LocalBanner(LocalAdNetwork& network, std::string unit) : LocalUnit(network, std::move(unit)) {}
   ~LocalBanner() override { Destroy(); }
 
   void LoadAd(const AdRequest&) override {
-    if (!token_) return;
-    std::string why;
-    const bool fills = network_.NextLoadFills(unit_, why);
-    const int load = network_.loads();
-    network_.owner().After(network_.owner().settings().loadSeconds,
-                           [this, alive = WeakToken(token_), fills, why, load] {
-                             if (alive.expired()) return;
-                             if (!fills) return Raise(events.onAdFailedToLoad, why);
-                             Open(network_.owner().HouseAdvertFor(load));
-                             Raise(events.onAdLoaded);
-                           });
+    Load(events, [this](const HouseAdvert& advert) { Open(advert); });
   }
   void Show() override {
     hidden_ = false;
@@ -143,32 +158,17 @@ class LocalBanner : public BannerView {
     hidden_ = true;
     if (panel_) panel_->gameObject().SetActive(false);
   }
-  void Destroy() override {
-    if (!token_) return;
-    token_.reset();
-    if (panel_) network_.owner().DestroyPanel(panel_.Get());
-    panel_ = nullptr;
-  }
+  void Destroy() override { Drop(); }
 
  private:
   void Open(const HouseAdvert& advert) {
     if (panel_) network_.owner().DestroyPanel(panel_.Get());
-    panel_ = &network_.owner().OpenPanel(
-        AdKind::banner, advert, nullptr,
-        [this, alive = WeakToken(token_), link = advert.link] {
-          if (alive.expired()) return;
-          Raise(events.onAdLeavingApplication);
-          if (!link.empty()) Application::OpenURL(link);
-        },
-        false);
+    panel_ = &network_.owner().OpenPanel(AdKind::banner, advert, nullptr,
+                                         LeaveFor(events, advert.link), false);
     if (hidden_) panel_->gameObject().SetActive(false);
   }
 
-  LocalAdNetwork& network_;
-  std::string unit_;
-  Token token_ = std::make_shared<int>();
   bool hidden_ = false;
-  Ref<AdPanel> panel_;
 };
 
 class LocalRewardedVideo : public RewardBasedVideoAd {
