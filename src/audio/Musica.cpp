@@ -44,11 +44,7 @@ void Musica::Update() {
 }
 
 void Musica::SomClick() {
-  if (!somFx) return;
-  if (auto clip = SorteiaClip(somClick, "<MUS> Musica.somClick")) {
-    somFx->clip = *clip;
-    somFx->Play();
-  }
+  TocaSorteado(somFx.Get(), somClick, "<MUS> Musica.somClick");
 }
 
 void Musica::ProximaMusica() {

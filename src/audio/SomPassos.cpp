@@ -19,11 +19,7 @@ void SomPassos::Start() {
 void SomPassos::SomPasso() {
   // A step can come before Start in the frame the character is made.
   if (!som) som = gameObject().GetComponent<AudioSource>();
-  if (!som) return;
-  if (auto clip = SorteiaClip(somPassos, "SomPassos.somPassos")) {
-    som->clip = *clip;
-    som->Play();
-  }
+  TocaSorteado(som.Get(), somPassos, "SomPassos.somPassos");
 }
 
 }  // namespace hop

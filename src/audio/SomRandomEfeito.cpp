@@ -24,11 +24,7 @@ void SomRandomEfeito::OnEnable() {
 }
 
 void SomRandomEfeito::TocarSom() {
-  if (!som) return;
-  if (auto clip = SorteiaClip(somPossivel, "SomRandomEfeito.somPossivel")) {
-    som->clip = *clip;
-    som->Play();
-  }
+  TocaSorteado(som.Get(), somPossivel, "SomRandomEfeito.somPossivel");
 }
 
 }  // namespace hop

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -15,6 +16,14 @@ std::optional<std::string> SorteiaClip(const std::vector<std::string>& clips,
     return std::nullopt;
   }
   return clips[static_cast<std::size_t>(Random::Range(0, static_cast<int>(clips.size())))];
+}
+
+void TocaSorteado(AudioSource* som, const std::vector<std::string>& clips, std::string_view dono) {
+  if (!som) return;
+  if (auto clip = SorteiaClip(clips, dono)) {
+    som->clip = *clip;
+    som->Play();
+  }
 }
 
 }  // namespace hop

@@ -12,4 +12,10 @@ namespace hop {
 [[nodiscard]] std::optional<std::string> SorteiaClip(const std::vector<std::string>& clips,
                                                      std::string_view dono);
 
+class AudioSource;
+
+// Plays a clip drawn from `clips` on `som`; nothing without a source, and nothing (warned as
+// above) without clips.
+void TocaSorteado(AudioSource* som, const std::vector<std::string>& clips, std::string_view dono);
+
 }  // namespace hop
