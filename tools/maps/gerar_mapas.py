@@ -748,14 +748,18 @@ def mapa10():
     m.coluna(3 + GAP, 9, 0)
     m.checkpoint(7.5, 0.7)
     m.borracha(9 + GAP, 16, -0.3)
-    m.estrela(17.5, 6.0)
-    # the lift's column: the throw comes down on the lift wherever it is, 3 to 7 m up
-    m.coluna(19.5, 24, 3.0)
-    m.elevador(19.6, 23.9, 3.0, 7.0, 0.5)
-    m.coluna(24.1, 32, 5.5)
-    m.estrela(28, 6.3)
-    m.coluna(32 + GAP, 40, 5.0)
-    m.fim(37, 5.0)
+    # the throw (15 m/s up, the run's 4.4 m/s on) peaks near x = 20.6, 12.5 m up, and comes
+    # down 11 to 12.5 m past the bounce: on the lift wherever it is, 3 to 7 m up
+    m.estrela(20.6, 12.3)
+    # (the bounce point moves about half a metre with the moment of the tap: a wide lift)
+    m.coluna(23.9, 29.6, 3.0)
+    m.elevador(24.0, 29.5, 3.0, 7.0, 0.5)
+    # a low wall keeps a body the lift drops back with in its shaft
+    m.parede(23.6, 23.9, 3.0, 1.8)
+    m.coluna(29.6, 37.6, 5.5)  # flush with the lift: no crack for the drop ray
+    m.estrela(33.6, 6.3)
+    m.coluna(37.6 + GAP, 45.6, 5.0)
+    m.fim(42.6, 5.0)
     return m
 
 
