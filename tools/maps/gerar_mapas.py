@@ -616,7 +616,7 @@ def mapa5():
     # the bar hangs past a narrow pool: the jump catches its near end, and the hands let go
     # over the shore
     m.agua(9, 9.9, -3.2, -7)
-    m.barra(10.8, 12.6, 2.3)
+    m.barra(10.8, 12.6, 3.0)
     m.estrela(11.6, 1.4)
     x0 = 9.9
     m.coluna(x0, 23, -1)
