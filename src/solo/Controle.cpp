@@ -331,6 +331,9 @@ void Controle::EfeitoConfete() {
 void Controle::SegurarJogo(bool segurar) {
   if (segurar && modoJogo == ModoJogo::jumper) modoJogo = ModoJogo::menu;
   if (!segurar && modoJogo == ModoJogo::menu) modoJogo = ModoJogo::jumper;
+  // The tutorial's text would show through the main menu's buttons.
+  if (tutorialAtivo == 1 && menus && menus->menuTutorial1)
+    menus->menuTutorial1->SetActive(modoJogo != ModoJogo::menu);
 }
 
 // ---- frame ----
@@ -656,7 +659,7 @@ void Controle::SetTimeScale(float quanto) {
 
 void Controle::AtivaTutorial1() {
   Log("ATIVA TUTORIAL!");
-  if (menus && menus->menuTutorial1) menus->menuTutorial1->SetActive(true);
+  if (menus && menus->menuTutorial1) menus->menuTutorial1->SetActive(modoJogo != ModoJogo::menu);
   tutorialAtivo = 1;
   tutorialClicks = 0;
 }

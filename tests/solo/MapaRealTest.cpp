@@ -6,6 +6,7 @@
 #include <set>
 
 #include "MapaRealFixture.h"
+#include "menus/Menus.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/puppet/Puppet.h"
@@ -14,6 +15,21 @@ namespace hop::test {
 namespace {
 
 using Estado = Controle::Estado;
+
+// Map 1's tutorial waits under its main menu, whose buttons it would show through, and
+// appears once Play closes the menu.
+TEST_F(MapaRealFixture, TheTutorialShowsOnlyOnceTheMainMenuCloses) {
+  ASSERT_TRUE(engine->LoadSceneNow(1)) << engine->lastError();
+  Segundos(0.5f);
+  ctl = engine->FindObjectOfType<Controle>();
+  ASSERT_TRUE(ctl && ctl->menus && ctl->menus->menuTutorial1);
+  GameObject& tutorial = *ctl->menus->menuTutorial1;
+  EXPECT_EQ(ctl->tutorialAtivo, 1);
+  EXPECT_FALSE(tutorial.activeSelf());
+  engine->FindObjectOfType<MenuMain>()->BotaoJogar();
+  Passo();
+  EXPECT_TRUE(tutorial.activeSelf());
+}
 
 // Map 1's first gap, tapped at twenty moments of the ready state: every jump lands on the next
 // column, stays on its feet, and they all land within a few centimetres of each other.
