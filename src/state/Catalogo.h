@@ -3,17 +3,21 @@
 // DeJson, kept under the running engine by its path, and changed in place as the player plays
 // (stars, unlocked characters). Null, with the reason logged, when the file is missing or
 // refused; a new engine reads the file again.
+#include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 
-#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 
 namespace hop {
+
+// Reads the document at `caminho` and hands it to `ler`; false, with "caminho: reason" logged,
+// when the file cannot be read or `ler` refuses it (naming the field in `erro`).
+bool LerCatalogo(const std::string& caminho,
+                 const std::function<bool(const nlohmann::json&, std::string& erro)>& ler);
 
 template <class C>
 struct CatalogosCarregados {
@@ -24,14 +28,12 @@ template <class C>
 C* CatalogoCompartilhado(const std::string& caminho) {
   auto& carregados = Engine::Get().Context<CatalogosCarregados<C>>().porCaminho;
   if (auto it = carregados.find(caminho); it != carregados.end()) return it->second.get();
-  std::string erro;
-  const std::optional<nlohmann::json> json = Assets::LoadJson(caminho, &erro);
   std::optional<C> catalogo;
-  if (json) catalogo = C::DeJson(*json, erro);
-  if (!catalogo) {
-    LogError("{}: {}", caminho, erro);
-    return nullptr;
-  }
+  const bool lido = LerCatalogo(caminho, [&](const nlohmann::json& json, std::string& erro) {
+    catalogo = C::DeJson(json, erro);
+    return catalogo.has_value();
+  });
+  if (!lido) return nullptr;
   auto& lugar = carregados[caminho];
   lugar = std::make_unique<C>(std::move(*catalogo));
   return lugar.get();

@@ -4,8 +4,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/ReflectCodecs.h"
-#include "state/Catalogo.h"
 #include "platform/prefs/PrefStore.h"
+#include "state/Catalogo.h"
 
 namespace hop {
 
