@@ -16,6 +16,7 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/services/ServiceFolders.h"
 #include "platform/ui/UIRect.h"
+#include "support/TempFolder.h"
 #include "text/TextManager.h"
 
 namespace hop::test {
@@ -27,12 +28,7 @@ class MenusFixture : public ::testing::Test {
     PlayerPrefs::OpenInMemory();
     AudioListener::SetVolume(1);
     // The services' files (analytics, reminders) go to a folder of this test.
-    const auto* teste = testing::UnitTest::GetInstance()->current_test_info();
-    dados_ = std::filesystem::path(testing::TempDir()) /
-             ("menus-" + std::string(teste->test_suite_name()) + "-" + teste->name());
-    std::filesystem::remove_all(dados_);
-    std::filesystem::create_directories(dados_);
-    services::SetDataFolder(dados_);
+    services::SetDataFolder(dados_.path());
     engine_ = std::make_unique<Engine>();
     Input::SetScreenSize(540, 960);
   }
@@ -40,7 +36,6 @@ class MenusFixture : public ::testing::Test {
     engine_.reset();
     AudioListener::SetVolume(1);
     PlayerPrefs::Close();
-    std::filesystem::remove_all(dados_);
   }
 
   void Frame() {
@@ -73,7 +68,7 @@ class MenusFixture : public ::testing::Test {
     engine_->Frame(1.0f / 60);
   }
 
-  std::filesystem::path dados_;
+  test::TempFolder dados_{"menus"};  // removed with the fixture
   std::unique_ptr<Engine> engine_;
 };
 

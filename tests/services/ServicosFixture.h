@@ -19,6 +19,7 @@
 #include "platform/services/ServiceFolders.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
+#include "support/TempFolder.h"
 
 namespace hop {
 
@@ -27,10 +28,7 @@ class ServicosFixture : public testing::Test {
   static constexpr float kFrame = 1.0f / 60.0f;
 
   void SetUp() override {
-    const auto* teste = testing::UnitTest::GetInstance()->current_test_info();
-    pasta_ = std::filesystem::path(testing::TempDir()) /
-             ("servicos-" + std::string(teste->test_suite_name()) + "-" + teste->name());
-    std::filesystem::remove_all(pasta_);
+    pasta_ = pastaDoTeste_.path();
     std::filesystem::create_directories(pasta_ / "assets");
     std::filesystem::create_directories(pasta_ / "dados");
     raizAnterior_ = Assets::Root();
@@ -45,7 +43,6 @@ class ServicosFixture : public testing::Test {
     PlayerPrefs::Close();
     Assets::SetRoot(raizAnterior_);
     AudioListener::SetVolume(1);
-    std::filesystem::remove_all(pasta_);
   }
 
   // Writes a file under the assets folder (before Motor(), for what the engine reads at start).
@@ -93,6 +90,7 @@ class ServicosFixture : public testing::Test {
     return out;
   }
 
+  test::TempFolder pastaDoTeste_{"servicos"};  // removed with the fixture
   std::filesystem::path pasta_;
   std::string raizAnterior_;
   std::unique_ptr<Engine> engine_;
