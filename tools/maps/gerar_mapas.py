@@ -717,7 +717,7 @@ def mapa8():
 
 
 def mapa9():
-    """A hang over water: the bar reaches over a wide pool to its far shore; then the pad over
+    """A hang over water: the bar reaches over the pool to its far shore; then the pad over
     the spikes and two gaps."""
     m = Mapa(9, "Lago do Cipo", "poente")
     m.coluna(-4, 3, 0)
@@ -725,10 +725,12 @@ def mapa9():
     m.estrela(3 + GAP / 2, 1.6)
     m.coluna(3 + GAP, 9, 0)
     m.checkpoint(7.5, 0.7)
-    m.agua(9, 11.0, -3.2, -7)
-    m.barra(10.4, 12.6, 2.3)
-    m.estrela(11.0, 1.4)
-    m.coluna(11.0, 20, 0)
+    # the hands take the bar's near end, over the pool's far edge: letting go drops the body
+    # on the shore
+    m.agua(9, 9.9, -3.2, -7)
+    m.barra(10.8, 12.6, 3.0)
+    m.estrela(11.2, 1.4)
+    m.coluna(9.9, 20, 0)
     m.pular(20, 21, 0)
     m.coluna(21, 28, 0)
     m.espinhos(21, 22.4, 0)
