@@ -643,21 +643,24 @@ def mapa6():
     m.coluna(10, 16, 0)
     m.espinhos(10, 11.4, 0)
     m.checkpoint(14.5, 0.7)
-    # the rubber throw lands about 12 m further on, on the long ledge before the step
-    m.borracha(16 + GAP, 20.5, -0.3)
+    # the jump from the checkpoint's ledge comes down 5 to 5.5 m past its take-off: on the
+    # rubber, whose throw lands about 11 m further on, on the long ledge before the step
+    m.borracha(16 + GAP, 22.5, -0.3)
     m.estrela(22.6, 7.8)
-    m.coluna(24, 37, 6.5)
-    m.degrau(34, 37, 6.5, DEGRAU)
-    m.coluna(37, 40, 6.5 + DEGRAU)
-    m.barra(41.2, 43, 6.5 + DEGRAU + 2.3)
-    m.agua(40, 44, 6.5 + DEGRAU - 3.2, 0)
-    m.checkpoint(45.5, 6.7)
-    m.coluna(44, 54, 6)
-    m.parede(54, 55, 6, 9)
-    m.elevador(50.6, 53.9, 6, 13.2, 1.0)
-    m.coluna(44.5, 50.4, 11.2, base=11.2 - LAJE, nome="Alto")
-    m.estrela(47.5, 11.9)
-    m.fim(46, 11.2)
+    # the step stands 3 m past where the throw comes down: the first tap runs up to it
+    m.coluna(24, 39, 6.5)
+    m.degrau(36, 39, 6.5, DEGRAU)
+    m.coluna(39, 42, 6.5 + DEGRAU)
+    # as on map 5: the hands take the bar's near end past the pool, and the drop lands ashore
+    m.barra(43.8, 45.6, 6.5 + DEGRAU + 3.0)
+    m.agua(42, 42.9, 6.5 + DEGRAU - 3.2, 0)
+    m.checkpoint(47.5, 6.7)
+    m.coluna(42.9, 56, 6)
+    m.parede(56, 57, 6, 9)
+    m.elevador(52.6, 55.9, 6, 13.2, 1.0)
+    m.coluna(46.5, 52.4, 11.2, base=11.2 - LAJE, nome="Alto")
+    m.estrela(49.5, 11.9)
+    m.fim(48, 11.2)
     m.moinho(30, 14, 4, 40, (0.95, 0.95, 1.0))
     return m
 
@@ -811,7 +814,7 @@ def mapa12():
     m.degrau(36, 40, 5.5, DEGRAU)
     m.coluna(40, 42, 5.5 + DEGRAU)
     m.agua(42, 44, 5.5 + DEGRAU - 3.2, 0)
-    m.barra(43.4, 45.6, 5.5 + DEGRAU + 2.3)
+    m.barra(43.4, 45.6, 5.5 + DEGRAU + 3.0)
     m.estrela(44, 5.5 + DEGRAU + 1.4)
     m.coluna(44, 56, 5.5)
     m.parede(56, 57, 5.5, 10)
