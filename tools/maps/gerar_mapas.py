@@ -648,14 +648,14 @@ def mapa6():
     m.borracha(16 + GAP, 22.5, -0.3)
     m.estrela(22.6, 7.8)
     # the step stands 3 m past where the throw comes down: the first tap runs up to it
-    m.coluna(24, 39, 6.5)
-    m.degrau(36, 39, 6.5, DEGRAU)
-    m.coluna(39, 42, 6.5 + DEGRAU)
+    m.coluna(24, 42, 6.5)
+    # one step up to the pool's edge: a seam between two tops of one height trips a run
+    m.degrau(36, 42, 6.5, DEGRAU)
     # as on map 5: the hands take the bar's near end past the pool, and the drop lands ashore
     m.barra(43.8, 45.6, 6.5 + DEGRAU + 3.0)
-    m.agua(42, 42.9, 6.5 + DEGRAU - 3.2, 0)
+    m.agua(42, 42.6, 6.5 + DEGRAU - 3.2, 0)  # narrow: a body that tips back stays ashore
     m.checkpoint(47.5, 6.7)
-    m.coluna(42.9, 56, 6)
+    m.coluna(42.6, 56, 6)
     m.parede(56, 57, 6, 9)
     m.elevador(52.6, 55.9, 6, 13.2, 1.0)
     m.coluna(46.5, 52.4, 11.2, base=11.2 - LAJE, nome="Alto")
@@ -761,7 +761,7 @@ def mapa10():
     m.elevador(24.0, 29.5, 3.0, 7.0, 0.5)
     # a low wall keeps a body the lift drops back with in its shaft
     m.parede(23.6, 23.9, 3.0, 1.8)
-    m.coluna(29.6, 37.6, 5.5)  # flush with the lift: no crack for the drop ray
+    m.coluna(29.48, 37.6, 5.5)  # into the shaft by 2 cm: no crack for the drop ray
     m.estrela(33.6, 6.3)
     m.coluna(37.6 + GAP, 45.6, 5.0)
     m.fim(42.6, 5.0)
@@ -805,22 +805,27 @@ def mapa12():
     m.coluna(10, 16, 0)
     m.espinhos(10, 11.4, 0)
     m.checkpoint(14.5, 0.7)
-    m.borracha(16 + GAP, 20.5, -0.3)
-    m.estrela(22, 6.0)
-    m.coluna(24, 28.5, 3.0)
-    m.elevador(24.1, 28.4, 3.0, 7.0, 0.5)
-    m.coluna(28.6, 40, 5.5)
-    m.checkpoint(31, 6.2)
-    m.degrau(36, 40, 5.5, DEGRAU)
-    m.coluna(40, 42, 5.5 + DEGRAU)
-    m.agua(42, 44, 5.5 + DEGRAU - 3.2, 0)
-    m.barra(43.4, 45.6, 5.5 + DEGRAU + 3.0)
-    m.estrela(44, 5.5 + DEGRAU + 1.4)
-    m.coluna(44, 56, 5.5)
-    m.parede(56, 57, 5.5, 10)
-    m.elevador(52.6, 55.9, 5.5, 11.6, 1.0)
-    m.coluna(46.5, 52.4, 10.0, base=10.0 - LAJE, nome="Alto")
-    m.fim(48, 10.0)
+    # as on maps 6 and 10: the jump comes down on the rubber, and its throw on a wide lift
+    # 10 to 15 m past the bounce, with the star at the throw's peak
+    m.borracha(16 + GAP, 22.5, -0.3)
+    m.estrela(27.3, 12.3)
+    m.coluna(30.6, 36.3, 3.0)
+    m.elevador(30.7, 36.2, 3.0, 7.0, 0.5)
+    m.parede(30.3, 30.6, 3.0, 1.8)
+    m.coluna(36.18, 49.7, 5.5)  # into the shaft by 2 cm: no crack for the drop ray
+    m.checkpoint(38.7, 6.2)
+    # one step up to the pool's edge: a seam between two tops of one height trips a run
+    m.degrau(43.7, 49.7, 5.5, DEGRAU)
+    # a narrow pool: the drop from the bar lands a metre past it, and a body that tips back
+    # stays ashore
+    m.agua(49.7, 50.3, 5.5 + DEGRAU - 3.2, 0)
+    m.barra(51.5, 53.3, 5.5 + DEGRAU + 3.0)
+    m.estrela(52.0, 5.5 + DEGRAU + 1.4)
+    m.coluna(50.3, 63.7, 5.5)
+    m.parede(63.7, 64.7, 5.5, 10)
+    m.elevador(60.3, 63.6, 5.5, 11.6, 1.0)
+    m.coluna(54.2, 60.1, 10.0, base=10.0 - LAJE, nome="Alto")
+    m.fim(55.7, 10.0)
     m.moinho(30, 15, 4, 40, (0.95, 0.95, 1.0))
     return m
 
