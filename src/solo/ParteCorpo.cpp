@@ -117,6 +117,8 @@ void Pegador::OnTriggerEnter(Collider& other) {
     return;
   }
   if (o.layer != layerGrudar) return;
+  // Dead, or past the exit, the body holds on to nothing: no tap would come to let it go.
+  if (controle && controle->modoJogo != Controle::ModoJogo::jumper) return;
   Log("<P> PEGADOR DETECTA: {} Layer Grudar: {}", o.name, layerGrudar);
   if (!conectado) CriaJunta(o);
 }

@@ -235,6 +235,16 @@ TEST_F(Pegar, AGrabHangsTheCharacterAndAReleasePausesTheHand) {
   EXPECT_EQ(conectou, 2);
 }
 
+// Dead, or past the exit, the body grabs nothing: no tap would come to let it go again.
+TEST_F(Pegar, OnceTheRunIsOverTheHandGrabsNothing) {
+  Prepara();
+  ctl->modoJogo = Controle::ModoJogo::finalizando;
+  Encosta();
+  EXPECT_EQ(Junta(), nullptr);
+  EXPECT_FALSE(Mao().conectado);
+  EXPECT_NE(ctl->estado, Estado::pendurado);
+}
+
 // Broken by a pull beyond its limit, the joint is gone but the hand still counts as holding,
 // so it grabs nothing more until released.
 TEST_F(Pegar, ABrokenJointLeavesTheHandMarkedAsHolding) {
