@@ -181,6 +181,11 @@ class Controle : public Behaviour,
   // hold the body on its feet.
   float tempoFreio = 0.3f;  // s
   float freioRestante = 0;
+  // Braked, the flight ends (the balance comes back) once the ragdoll has caught up with its
+  // pose, or this long after the touch-down at most: a good landing stays on its feet, while a
+  // body still far from its pose by then has landed badly and falls.
+  float tempoMaximoPouso = 0.8f;  // s
+  float pousoRestante = 0;
   bool quedaPousou = false;  // the falling body lies on the ground; its animation has landed
   vec3 velocidadeFreio{0};
 

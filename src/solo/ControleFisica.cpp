@@ -7,6 +7,7 @@
 #include "platform/puppet/BehaviourFall.h"
 #include "platform/puppet/BehaviourPuppet.h"
 #include "platform/puppet/Puppet.h"
+#include "platform/puppet/PuppetCore.h"
 #include "platform/ui/Text.h"
 #include "solo/Controle.h"
 #include "solo/ParteCorpo.h"
@@ -95,8 +96,17 @@ void Controle::FixedUpdate() {
     freioRestante -= dt;
     const vec3 v = velocidadeFreio * glm::max(freioRestante, 0.0f) / tempoFreio;
     corpo->SetVelocity(vec3(v.x, corpo->velocity().y, v.z));
-    // Landing crouches the ragdoll deep behind its pose: the flight ends once it has stopped.
-    if (freioRestante <= 0) Voo(false);
+  }
+  // Landing crouches the ragdoll deep behind its pose: the flight ends once it has stopped and
+  // the ragdoll has caught up, or at the latest after tempoMaximoPouso.
+  if (pousoRestante > 0) {
+    pousoRestante -= dt;
+    const PuppetCore* core = puppet ? puppet->core() : nullptr;
+    const bool alcancou = !core || core->PoseStray() < 0.6f;
+    if (freioRestante <= 0 && (alcancou || pousoRestante <= 0)) {
+      pousoRestante = 0;
+      Voo(false);
+    }
   }
 }
 
@@ -120,6 +130,7 @@ void Controle::PlaceCharacterBody(Rigidbody& body, vec3 position, quat rotation)
 }
 
 void Controle::Voo(bool emVoo) {
+  if (emVoo) pousoRestante = 0;  // a new flight: the last landing is over
   if (voando == emVoo) return;
   voando = emVoo;
   if (balanceBehaviour && estado != Estado::pendurado) balanceBehaviour->SetEnabled(!emVoo);
@@ -148,7 +159,7 @@ void Controle::CorpoBateBorracha(vec3 /*veloBate*/) {
   Voo(true);
   modoAr = true;
   passosLancamento = 4;
-  freioRestante = 0;  // a landing's brake just begun on the rubber is over
+  freioRestante = pousoRestante = 0;  // a landing's brake just begun on the rubber is over
   if (estado != Estado::morto && estado != Estado::pendurado) estado = Estado::caindo;
   if (pelvis) pelvis->SetVelocity(velo);
   if (corpo) corpo->SetVelocity(velo);

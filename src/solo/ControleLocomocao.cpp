@@ -84,6 +84,7 @@ void Controle::ControleJumperUpdate() {
       const vec3 v = VelocidadePelvis();
       velocidadeFreio = vec3(v.x, 0, v.z);
       freioRestante = tempoFreio;
+      pousoRestante = tempoMaximoPouso;
     }
     // Thrown off the ground, rising fast within the tolerance, it is in the air all the same.
     if (passosLancamento <= 0 && vy() < 1) modoAr = false;

@@ -63,6 +63,13 @@ float PuppetCore::KnockOffset(int muscle) const {
   return glm::length(glm::vec3(d.x, 0.5f * d.y, d.z));
 }
 
+float PuppetCore::PoseStray() const {
+  const float limit = KnockDistance();
+  float worst = 0.0f;
+  for (Muscle m : kTorsoMuscles) worst = std::max(worst, KnockOffset(MuscleIndex(m)));
+  return limit > 0.0f ? worst / limit : 0.0f;
+}
+
 bool PuppetCore::Resting(float speedLimit, float dt, float& timer) const {
   const float speed = glm::length(rig_.BodyVelocity(MuscleIndex(Muscle::pelvis)));
   // Soft muscles reaching for their pose can keep a body that lies against a wall or a step

@@ -53,6 +53,11 @@ class PuppetCore {
   void FinishGetUp();
   [[nodiscard]] bool animatedGetUp() const { return animatedGetUp_; }
 
+  // How far the torso strays from its target, as a share of the distance that knocks the
+  // balance (1 or more would knock it): an owner that held the balance off (a landing) asks
+  // this to know when the body has caught up with its pose.
+  [[nodiscard]] float PoseStray() const;
+
   void ActivateFall();
   [[nodiscard]] bool falling() const { return falling_; }
   [[nodiscard]] BalancePhase balancePhase() const { return phase_; }
