@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/puppet/BehaviourFall.h"
 #include "platform/puppet/Puppet.h"
+#include "platform/puppet/PuppetCore.h"
 #include "platform/ui/Text.h"
 #include "solo/Controle.h"
 
@@ -188,7 +189,16 @@ void Controle::ControleJumperUpdate() {
       Log("<color=blue> << PULANDO - QUEDA >> PLEVIS alturaPelvis : {} Veloy: {} Altura Char: "
           "{}</color>",
           alturaPelvis, vy(), alturaCharacter);
-      IniciarQueda();
+      // A jump that carries the body over a long drop falls on with the body in its pose: it
+      // comes down on its feet and lands as a jump does, as a thrown body does. Only a body
+      // tumbling out of its pose, or one that slid off, falls limp.
+      const PuppetCore* core = puppet ? puppet->core() : nullptr;
+      if (estado == Estado::pulando && modoAr && voando && core && core->PoseStray() < 1) {
+        ArrumaUI(-10);
+        estado = Estado::caindo;
+      } else {
+        IniciarQueda();
+      }
     }
     testaPouso = estado == Estado::pulando || estado == Estado::caindo;
   }
