@@ -31,29 +31,83 @@ TEST_F(MapaRealFixture, TheTutorialShowsOnlyOnceTheMainMenuCloses) {
   EXPECT_TRUE(tutorial.activeSelf());
 }
 
-// Map 1's first gap, tapped at twenty moments of the ready state: every jump lands on the next
-// column, stays on its feet, and they all land within a few centimetres of each other.
-TEST_F(MapaRealFixture, AJumpTappedAtAnyMomentOfTheReadyStateLandsTheSame) {
-  std::vector<float> pousos;
-  for (int k = 0; k < 20; ++k) {
-    const float atraso = 0.05f * static_cast<float>(k) + 0.013f * static_cast<float>(k % 3);
-    Mapa(1);
-    Toque(1);  // face the right
-    Ate([&] { return ctl->estado == Estado::pronto && ctl->alinhado; });
-    Segundos(atraso);
-    Toque(1);
-    Ate([&] { return ctl->totalPulos >= 1; }, 300);
-    Ate([&] { return ctl->estado == Estado::pronto; }, 400);
-    Segundos(1.0f);  // it stays where it landed
-    EXPECT_EQ(ctl->estado, Estado::pronto) << "tapped " << atraso << " s after ready";
-    EXPECT_EQ(ctl->totalQuedas, 0) << atraso;
-    EXPECT_GT(Pelvis().y, 0.7f) << atraso;  // on its feet
-    pousos.push_back(Corpo().x);
+// One jump of each kind on the shipped maps, tapped at many moments of the ready state before
+// it: every one lands where it should, and the character stands ready there with no fall.
+struct Salto {
+  const char* nome;
+  int mapa;
+  int antes;      // jumps made before the one timed, each tapped as soon as the body is ready
+  bool degrau;    // the timed tap climbs the step the run stopped at
+  float xMin, xMax, y;  // where the body stands afterwards (x range, ground height)
+  float espalha;        // how far apart the landings may lie
+  float deBe;           // s from the touch-down to ready, at most: a landing on its feet
+};
+
+TEST_F(MapaRealFixture, AJumpOfEachKindTappedAtAnyMomentOfTheReadyStateLands) {
+  const Salto saltos[] = {
+      // map 1's first gap, level: the next column runs from 5.2 to 9
+      {"flat gap", 1, 0, false, 5.6f, 8.8f, 0.0f, 0.1f, 1.2f},
+      // map 2: off the top island's end, 5 m down onto the middle island (7 to 22)
+      {"down", 2, 1, false, 7.5f, 21.5f, 3.0f, 0.3f, 1.2f},
+      // map 11: the run stops at the first step (3 to 8, 0.79 m high); the tap climbs it
+      {"up a step", 11, 0, true, 3.1f, 7.8f, 0.79f, 0.3f, 1.6f},
+      // map 2: the blue pad at the run's edge throws it over the spikes (to 0.9) onto the island
+      {"off the jump pad", 2, 0, false, 1.2f, 6.8f, 8.0f, 0.3f, 1.2f},
+      // map 4: off the column onto the rubber, thrown up onto the high ground (20 to 34, 6.5)
+      {"off the rubber", 4, 1, false, 20.2f, 33.8f, 6.5f, 0.6f, 1.2f},
+  };
+  auto pronto = [&] { return ctl->estado == Estado::pronto && ctl->alinhado; };
+  for (const Salto& s : saltos) {
+    SCOPED_TRACE(s.nome);
+    std::vector<float> pousos;
+    for (int k = 0; k < 20; ++k) {
+      const float atraso = 0.05f * static_cast<float>(k) + 0.013f * static_cast<float>(k % 3);
+      Mapa(s.mapa);
+      Toque(1);  // face the right
+      Ate(pronto);
+      for (int i = 0; i < s.antes; ++i) {
+        Toque(1);
+        Ate([&] { return ctl->totalPulos > i; }, 6 * 60);
+        Ate(pronto, 15 * 60);
+      }
+      if (s.degrau) {
+        Toque(1);  // run to the step
+        Ate([&] { return ctl->degrauFrente && pronto(); }, 8 * 60);
+        ASSERT_TRUE(ctl->degrauFrente);
+      }
+      ASSERT_TRUE(pronto()) << EstadoNome(ctl->estado);
+      const int pulos = ctl->totalPulos;
+      Segundos(atraso);
+      Toque(1);
+      if (s.degrau) {
+        Ate(Estado::degrau, 60);
+        EXPECT_EQ(ctl->estado, Estado::degrau) << "tapped " << atraso << " s after ready";
+      } else {
+        Ate([&] { return ctl->totalPulos > pulos; }, 6 * 60);
+        EXPECT_GT(ctl->totalPulos, pulos) << "tapped " << atraso << " s after ready";
+      }
+      // From the last touch-down (after the flight, or the throw's) to ready.
+      int quadro = 0, pouso = 0;
+      bool noAr = false;
+      Ate([&] {
+        ++quadro;
+        if (!ctl->grounded) noAr = true;
+        if (noAr && ctl->grounded) noAr = false, pouso = quadro;
+        return ctl->estado == Estado::pronto && ctl->grounded;
+      }, 15 * 60);
+      EXPECT_LE(static_cast<float>(quadro - pouso) / 60, s.deBe) << "tapped " << atraso;
+      Segundos(1.0f);  // it stays where it landed
+      EXPECT_EQ(ctl->estado, Estado::pronto) << "tapped " << atraso << " s after ready";
+      EXPECT_EQ(ctl->totalQuedas, 0) << atraso;
+      EXPECT_NEAR(Corpo().y, s.y, 0.1f) << atraso;
+      EXPECT_GT(Pelvis().y - Corpo().y, 0.7f) << atraso;  // on its feet
+      EXPECT_GT(Corpo().x, s.xMin) << atraso;
+      EXPECT_LT(Corpo().x, s.xMax) << atraso;
+      pousos.push_back(Corpo().x);
+    }
+    const auto [menor, maior] = std::minmax_element(pousos.begin(), pousos.end());
+    EXPECT_LT(*maior - *menor, s.espalha) << *menor << " to " << *maior;
   }
-  const auto [menor, maior] = std::minmax_element(pousos.begin(), pousos.end());
-  EXPECT_GT(*menor, 5.6f);  // well onto the next column (5.2 to 9)
-  EXPECT_LT(*maior, 8.8f);
-  EXPECT_LT(*maior - *menor, 0.1f);
 }
 
 // What held the character for ever, on the shipped maps with the shipped character: each state
