@@ -86,6 +86,14 @@ void PuppetCore::Step(const JointPose& animated, float dt) {
   const bool live = rig_.mode() == PuppetMode::active && rig_.state() == PuppetState::alive;
   if (!live) {
     knockCount_ = 0;
+    // Kinematic, disabled or dead, the body is the animated pose or no body at all: a lost
+    // balance or a get-up in progress is over (as when the behaviour is switched off), or it
+    // would lie unpinned again, for good, once the puppet is active.
+    if (phase_ != BalancePhase::balanced) {
+      phase_ = BalancePhase::balanced;
+      animatedGetUp_ = false;
+      impactPins_ = 1.0f;
+    }
   } else if (falling_) {
     UpdateFall(dt);
   } else if (balanceEnabled_) {

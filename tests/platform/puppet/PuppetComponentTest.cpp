@@ -196,6 +196,26 @@ TEST_F(CharacterScene, DisabledPartsRestOnTheAnimatedPoseAndComeBackToLife) {
   EXPECT_TRUE(events().empty());
 }
 
+// Knocked over and then made kinematic (a crowd's leader positioned for its final part), the
+// body is the animated pose: the lost balance is over, and active again it stands balanced
+// instead of lying unpinned for good.
+TEST_F(CharacterScene, AKnockedBodyMadeKinematicIsBalancedWhenActiveAgain) {
+  Load(kRunner);
+  puppet->pinWeight = 0.9f;
+  Seconds(0.5f);
+  const glm::vec3 chest = At(Muscle::chest);
+  Throw(chest + glm::vec3(1.2f, 0.0f, 0.0f), chest, 8.0f);
+  for (int i = 0; i < 100 && !Balance().lostBalance(); ++i) Steps(1);
+  ASSERT_TRUE(Balance().lostBalance());
+  puppet->mode = PuppetMode::kinematic;
+  Steps(5);
+  EXPECT_FALSE(Balance().lostBalance());
+  puppet->mode = PuppetMode::active;
+  Seconds(1.0f);
+  EXPECT_FALSE(Balance().lostBalance());
+  EXPECT_GT(At(Muscle::head).y, 1.45f);
+}
+
 TEST_F(CharacterScene, APartGoingAwayOrTurningToATriggerBreaksNothing) {
   Load(kSolo);
   for (Rigidbody* r : puppet->muscleBodies())
