@@ -9,65 +9,10 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/ReflectCodecs.h"
 #include "platform/core/SceneLoader.h"
+#include "support/Plataforma.h"
 #include "support/TempAssets.h"
 
 namespace hop::test {
-
-enum class Modo { parado, andando, voando };
-
-class Plataforma : public Behaviour {
- public:
-  float velocidade = 1.5f;
-  int voltas = 2;
-  bool ligada = false;
-  std::string nome = "x";
-  vec3 alvo{0};
-  Modo modo = Modo::parado;
-  Ref<GameObject> outro;
-  Ref<Plataforma> par;
-  std::vector<Ref<GameObject>> pontos;
-  TemplateRef modelo;
-  Event onChega;
-  int chamadas = 0;
-  int ultimoArg = 0;
-
-  void Liga() {
-    ligada = true;
-    ++chamadas;
-  }
-  void Conta(int n) {
-    ultimoArg = n;
-    ++chamadas;
-  }
-  bool Validate(std::string& why) const override {
-    if (velocidade < 0) return why = "velocidade must not be negative", false;
-    return true;
-  }
-  static void Reflect(TypeBuilder<Plataforma>& t);
-};
-
-}  // namespace hop::test
-
-HOP_ENUM(hop::test::Modo, parado, andando, voando)
-
-namespace hop::test {
-// Reflected after HOP_ENUM, which its enum field needs.
-void Plataforma::Reflect(TypeBuilder<Plataforma>& t) {
-  t.Field("velocidade", &Plataforma::velocidade)
-      .Field("voltas", &Plataforma::voltas)
-      .Field("ligada", &Plataforma::ligada)
-      .Field("nome", &Plataforma::nome)
-      .Field("alvo", &Plataforma::alvo)
-      .Field("modo", &Plataforma::modo)
-      .Field("outro", &Plataforma::outro)
-      .Field("par", &Plataforma::par)
-      .Field("pontos", &Plataforma::pontos)
-      .Field("modelo", &Plataforma::modelo)
-      .Method("Liga", &Plataforma::Liga)
-      .Method("Conta", &Plataforma::Conta)
-      .Event("onChega", &Plataforma::onChega);
-}
-HOP_COMPONENT(Plataforma)
 
 namespace {
 
@@ -116,6 +61,26 @@ TEST(SceneLoad, FieldsReferencesAndEventsThroughReflection) {
   EXPECT_EQ(dump["components"][0]["modo"], "voando");
   EXPECT_EQ(dump["components"][0]["outro"], "B/C");
   EXPECT_EQ(dump["components"][0]["velocidade"], 4.0);
+}
+
+// The fuzz target's seed holds a field of every kind the table reads: it loads, and the dump
+// writes each value back.
+TEST(SceneLoad, TheFuzzSeedWithEveryKindOfFieldLoadsAndDumpsBack) {
+  AssetsDir assets;
+  assets.Write("templates/fuzz.json", R"({"name": "T", "components": [{"type": "Plataforma"}]})");
+  std::ifstream in(std::string(HOP_SOURCE_DIR) + "/tests/fuzz/seeds/scene/every-field.json");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Engine engine;
+  ASSERT_TRUE(engine.LoadSceneJson(text, "scenes/every-field.json")) << engine.lastError();
+  const json c = SceneLoader::DumpObject(*engine.Find("A"))["components"][0];
+  EXPECT_EQ(c["mascara"], 7);
+  EXPECT_EQ(c["grande"], 9000000000LL);
+  EXPECT_EQ(c["tamanho"], json({1.0, 2.0}));
+  EXPECT_EQ(c["cor"], json({1.0, 0.0, 0.0, 1.0}));
+  EXPECT_EQ(c["pesos"], json({0.5, 1.0}));
+  EXPECT_EQ(c["nomes"], json({"a", "b"}));
+  EXPECT_EQ(c["modo"], "andando");
+  EXPECT_EQ(engine.Find("D")->GetComponent<Plataforma>()->voltas, 1);
 }
 
 struct BadCase {
