@@ -232,6 +232,10 @@ void Controle::ReiniciaMapa() {
 Routine Controle::ReiniciaMapaTempo() {
   Voo(false);
   estado = Estado::morto;
+  // Dead, the hands let go: a hold on the bar would pull the respawned body back to it.
+  if (playerRagdoll)
+    for (Pegador* mao : playerRagdoll->gameObject().GetComponentsInChildren<Pegador>())
+      if (mao->conectado) mao->SoltarJunta();
   totalQuedas += 1;
   SetTrigger("Morre");
   if (playerRagdoll) playerRagdoll->SomMorte();
