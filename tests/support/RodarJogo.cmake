@@ -5,7 +5,7 @@
 #   and fails on a non-zero exit or a missing line; or run this file for one run:
 #     cmake -DJOGO=hoprally -DDADOS=dir [-DANTES=script] -DSCRIPT=script [-DARGS="--fps;30"]
 #           [-DESPERA="line1;line2"] -P RodarJogo.cmake
-#   which empties DADOS, runs ANTES (its output unchecked), then SCRIPT.
+#   which empties DADOS, runs ANTES (its output unchecked), then SCRIPT, both with ARGS.
 function(rodar_jogo script)
   cmake_parse_arguments(ARG "" "" "ARGS;ESPERA" ${ARGN})
   execute_process(COMMAND ${JOGO} --headless --data-dir ${DADOS} ${ARG_ARGS} --script ${script}
@@ -25,7 +25,7 @@ endfunction()
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   file(REMOVE_RECURSE ${DADOS})
   if(ANTES)
-    rodar_jogo(${ANTES})
+    rodar_jogo(${ANTES} ARGS ${ARGS})
   endif()
   rodar_jogo(${SCRIPT} ARGS ${ARGS} ESPERA ${ESPERA})
 endif()

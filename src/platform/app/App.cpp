@@ -5,6 +5,7 @@
 #include <chrono>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/app/FrameStats.h"
 #include "platform/app/ScriptRunner.h"
@@ -75,7 +76,9 @@ int RunApp(const AppOptions& o) {
   }
   AudioOutput::Open(o.headless ? AudioMode::headless : AudioMode::device);
   if (o.headless) Image::KeepPixels(false);  // nothing is drawn, so nothing is painted
-  Engine engine({.headless = o.headless});
+  std::optional<Engine> running;
+  running.emplace(EngineOptions{.headless = o.headless});
+  Engine& engine = *running;
   RenderSystem* render = RenderSystem::Get();
   if (window && render && !render->AttachWindow(*window)) LogError("cannot draw into the window");
   if (window && !script)
@@ -155,6 +158,9 @@ int RunApp(const AppOptions& o) {
   if (render) render->DetachWindow();
   if (script && script->status() == ScriptRunner::Status::failed)
     status = ScriptRunner::kExitFailed;
+  // The game's objects go before the store closes: what they write as they go (the stars a
+  // summary had still to count in) is kept.
+  running.reset();
   PlayerPrefs::Close();
   return status;
 }
