@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -332,10 +333,23 @@ MapaMedido MapaFrame() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const PhysicsSettings& settings = PhysicsWorld::AssetSettings();
   const std::shared_ptr<const Clip> run = LoadClip("anim/clips/Run.json");
   if (!run) return 1;
+  // `bench_crowd mapa [N]`: only crowd map 5's frame, N times over, for a profiler.
+  if (argc > 1 && std::string(argv[1]) == "mapa") {
+    const int vezes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    for (int k = 0; k < vezes; ++k) std::printf("crowdmap_frame_ms=%.3f\n", MapaFrame().ms);
+    return 0;
+  }
+  // `bench_crowd bare SUBSTEPS ITERATIONS [N]`: only bare Bullet with 50 runners.
+  if (argc > 3 && std::string(argv[1]) == "bare") {
+    const int vezes = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
+    for (int k = 0; k < vezes; ++k)
+      std::printf("bare_ms=%.3f\n", BareStep(50, *run, std::atoi(argv[2]), std::atoi(argv[3])));
+    return 0;
+  }
   std::printf("# crowd runners, %d substep(s) x %d iterations, ms per 0.02 s step\n",
               settings.substeps, settings.solverIterations);
   std::printf("%-8s %10s %10s %8s\n", "runners", "ours_ms", "bare_ms", "ratio");

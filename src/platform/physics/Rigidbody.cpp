@@ -148,6 +148,10 @@ vec3 Rigidbody::worldCenterOfMass() const {
 vec3 Rigidbody::centerOfMass() const {
   return Apply() ? sim_->centerOfMass() : vec3(0);
 }
+
+RigidTransform Rigidbody::centerOfMassFrame() const {
+  return Apply() ? sim_->centerOfMassFrame() : RigidTransform{};
+}
 vec3 Rigidbody::inertiaTensor() const {
   return Apply() ? sim_->inertiaTensor() : vec3(0);
 }

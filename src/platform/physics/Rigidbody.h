@@ -9,6 +9,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/RigidTransform.h"
 #include "platform/physics/PhysicsTypes.h"
 
 class btRigidBody;
@@ -59,6 +60,9 @@ class Rigidbody : public Component {
 
   [[nodiscard]] vec3 worldCenterOfMass() const;
   [[nodiscard]] vec3 centerOfMass() const;  // in the object's frame
+  // The centre of mass and principal axes in the object's frame, as stored: no round trip
+  // through world space, whose rounding far from the origin reads as a change.
+  [[nodiscard]] RigidTransform centerOfMassFrame() const;
   // Principal moments, kg·m², from the colliders; setting them holds them until reset.
   [[nodiscard]] vec3 inertiaTensor() const;
   void SetInertiaTensor(vec3 diagonal);

@@ -141,6 +141,7 @@ class SimBody {
   [[nodiscard]] glm::vec3 centerOfMass() const {
     return principal_.position;
   }  // in the origin frame
+  [[nodiscard]] const RigidTransform& centerOfMassFrame() const { return principal_; }
   // Jumps there now, keeping the velocity (false for non-finite input).
   bool Teleport(const RigidTransform& pose);
   // Reached at the next step: swept there by a kinematic body, jumped to by a dynamic one.

@@ -156,7 +156,11 @@ class Space {
   [[nodiscard]] int Mask(int layer) const {
     return static_cast<int>(settings_.collisionMasks[layer]);
   }
-  void VisitCandidates(glm::vec3 from, glm::vec3 to, float radius,
+  // Colliders whose bounds meet the swept segment, those outside `mask` (and triggers unless
+  // `hitTriggers`) left out before their pose is worked out: a ray through the crowd meets
+  // many ragdoll parts it never tests.
+  void VisitCandidates(glm::vec3 from, glm::vec3 to, float radius, LayerMask mask,
+                       bool hitTriggers,
                        const std::function<void(SimCollider&, const btTransform&)>& visit) const;
 
   PhysicsSettings settings_;

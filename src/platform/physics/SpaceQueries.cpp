@@ -18,16 +18,20 @@
 namespace hop::physics {
 
 void Space::VisitCandidates(
-    glm::vec3 from, glm::vec3 to, float radius,
+    glm::vec3 from, glm::vec3 to, float radius, LayerMask mask, bool hitTriggers,
     const std::function<void(SimCollider&, const btTransform&)>& visit) const {
+  auto wanted = [&](const SimCollider& c) {
+    return mask.Contains(c.layer_) && (!c.trigger_ || hitTriggers);
+  };
   auto visitObject = [&](const btCollisionObject* o) {
     const ProxyOwner* owner = OwnerOf(o);
     if (!owner) return;
     if (owner->collider) {
-      visit(*owner->collider, o->getWorldTransform());
+      if (wanted(*owner->collider)) visit(*owner->collider, o->getWorldTransform());
       return;
     }
-    for (SimCollider* c : owner->body->solids_) visit(*c, c->WorldTransform());
+    for (SimCollider* c : owner->body->solids_)
+      if (wanted(*c)) visit(*c, c->WorldTransform());
   };
   struct Candidates : btBroadphaseRayCallback {
     std::function<void(const btCollisionObject*)> fn;
@@ -147,8 +151,7 @@ std::optional<QueryHit> Space::Raycast(glm::vec3 origin, glm::vec3 dir, float ma
   Cast cast{origin, dir / len, maxDistance, 0};
   std::optional<QueryHit> best;
   VisitCandidates(origin, origin + cast.dir * std::min(maxDistance + 0.01f, kFarDistance), 0,
-                  [&](SimCollider& c, const btTransform& t) {
-                    if (!mask.Contains(c.layer_) || (c.trigger_ && !hitTriggers)) return;
+                  mask, hitTriggers, [&](SimCollider& c, const btTransform& t) {
                     btCollisionObject* o = c.object_ ? c.object_.get() : ObjectOf(c);
                     const auto hit = CastCollider(c, t, cast, o, c.shape_.get());
                     if (!hit) return;
@@ -170,9 +173,8 @@ std::vector<QueryHit> Space::SphereCastAll(glm::vec3 origin, float radius, glm::
     return hits;
   Cast cast{origin, dir / len, maxDistance, radius};
   VisitCandidates(
-      origin, origin + cast.dir * std::min(maxDistance + 0.01f, kFarDistance), radius,
-      [&](SimCollider& c, const btTransform& t) {
-        if (!mask.Contains(c.layer_) || (c.trigger_ && !hitTriggers)) return;
+      origin, origin + cast.dir * std::min(maxDistance + 0.01f, kFarDistance), radius, mask,
+      hitTriggers, [&](SimCollider& c, const btTransform& t) {
         btCollisionObject* o = c.object_ ? c.object_.get() : ObjectOf(c);
         const auto hit = CastCollider(c, t, cast, o, c.shape_.get());
         if (!hit) return;

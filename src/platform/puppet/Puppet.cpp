@@ -90,11 +90,9 @@ class ComponentBodies final : public RigBodies {
     }
     if (PhysicsWorld* w = PhysicsWorld::Get()) w->SyncTransforms();  // new shapes now
   }
-  RigidTransform Frame(int i) const override {
-    const Rigidbody& rb = *parts_[i].rb;
-    return Inverse(RigidTransform{rb.position(), rb.rotation()}) *
-           Glm(parts_[i].bt->getWorldTransform());
-  }
+  // Read as stored: worked out from the world poses it drifted by rounding once the body ran
+  // a few tens of metres from the origin, and every joint was built again each substep.
+  RigidTransform Frame(int i) const override { return parts_[i].rb->centerOfMassFrame(); }
   int collisionGroup() const override { return physics::LayerGroup(layer_); }
   int collisionMask() const override { return physics::LayerCollisionMask(layer_); }
 
