@@ -1,5 +1,7 @@
 #include "menus/MenuMapas.h"
 
+#include <algorithm>
+
 #include "menus/MenusCorrida.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -24,6 +26,7 @@ void MenuMapas::Reflect(TypeBuilder<MenuMapas>& t) {
       .Field("modelo", &MenuMapas::modelo)
       .Field("colunas", &MenuMapas::colunas)
       .Field("passo", &MenuMapas::passo)
+      .Field("escalaItem", &MenuMapas::escalaItem)
       .Field("escalaLista", &MenuMapas::escalaLista)
       .Method("PreparaMenu", &MenuMapas::PreparaMenu)
       .Method("SelecionarMapa", &MenuMapas::SelecionarMapa);
@@ -31,6 +34,19 @@ void MenuMapas::Reflect(TypeBuilder<MenuMapas>& t) {
 
 float MenuMapas::EscalaPara(float largura, float altura) {
   return 0.5625f / (largura / altura);
+}
+
+MenuMapas::Grade MenuMapas::GradePara(int quantos, vec2 area, vec2 passo) {
+  Grade melhor;
+  if (quantos <= 0 || passo.x <= 0 || passo.y <= 0) return melhor;
+  melhor.escala = 0;
+  for (int c = 1; c <= quantos; ++c) {
+    const int linhas = (quantos + c - 1) / c;
+    const float e = std::min({1.0f, area.x / (static_cast<float>(c) * passo.x),
+                              area.y / (static_cast<float>(linhas) * passo.y)});
+    if (e > melhor.escala + 1e-6f) melhor = {c, e};
+  }
+  return melhor;
 }
 
 float MenuMapas::Preenchimento(int estrelas, float nota) {
@@ -89,7 +105,14 @@ void MenuMapas::PreparaMenu() {
   if (!infoSave) infoSave = engine.FindObjectOfType<InfoSave>(true);
   Mapas* catalogo = infoSave ? infoSave->catalogo() : Mapas::Compartilhado();
   if (!catalogo || modelo.empty()) return;
-  const int linhas = (static_cast<int>(catalogo->mapas.size()) + colunas - 1) / colunas;
+  // Every map on one screen: more maps make more columns and smaller buttons.
+  const int quantos = static_cast<int>(catalogo->mapas.size());
+  const ui::UIRect* area = content->GetComponent<ui::UIRect>();
+  const Grade grade = GradePara(quantos, area ? area->sizeDelta : vec2(1000, 1500), passo);
+  colunas = grade.colunas;
+  escalaItem = grade.escala;
+  const vec2 passoAgora = passo * escalaItem;
+  const int linhas = (quantos + colunas - 1) / colunas;
   for (size_t i = 0; i < catalogo->mapas.size(); ++i) {
     const MapaInfo& mapa = catalogo->mapas[i];
     GameObject* botao = engine.Instantiate(modelo, &content->transform());
@@ -100,9 +123,10 @@ void MenuMapas::PreparaMenu() {
     item->index = n;
     if (ui::UIRect* r = botao->GetComponent<ui::UIRect>()) {
       const int col = n % colunas, linha = n / colunas;
-      r->anchoredPosition = {(static_cast<float>(col) - (colunas - 1) / 2.0f) * passo.x,
-                             ((linhas - 1) / 2.0f - static_cast<float>(linha)) * passo.y};
+      r->anchoredPosition = {(static_cast<float>(col) - (colunas - 1) / 2.0f) * passoAgora.x,
+                             ((linhas - 1) / 2.0f - static_cast<float>(linha)) * passoAgora.y};
     }
+    botao->transform().SetLocalScale(vec3(escalaItem));
     item->SetTitulo(TextManager::GetText("mapa") + std::to_string(n + 1));
     item->SetImagem(Foto(mapa.imagem), "white");
     item->SetEstrelas(mapa.nota);

@@ -21,8 +21,9 @@ class MenuMapas : public Behaviour {
   Ref<GameObject> content;                             // the list's container
   TemplateRef modelo;                                  // one list button (with ItemComprar)
   Ref<InfoSave> infoSave;                              // found when the menu starts
-  int colunas = 3;                                     // buttons per row
-  vec2 passo{330, 420};                                // canvas units between buttons
+  int colunas = 3;                                     // buttons per row (computed)
+  vec2 passo{330, 420};                                // canvas units between buttons at size 1
+  float escalaItem = 1;                                // the buttons' size (computed)
   float escalaLista = 1;                               // the list's scale (computed)
 
   static void Reflect(TypeBuilder<MenuMapas>& t);
@@ -33,6 +34,13 @@ class MenuMapas : public Behaviour {
 
   // The list scale for a screen: 0.5625 (9:16) over its aspect ratio.
   [[nodiscard]] static float EscalaPara(float largura, float altura);
+  // Columns and button size that fit `quantos` buttons, `passo` apart at size 1, into a
+  // container of `area` canvas units: the largest size wins, never above 1.
+  struct Grade {
+    int colunas = 1;
+    float escala = 1;
+  };
+  [[nodiscard]] static Grade GradePara(int quantos, vec2 area, vec2 passo);
   // The star fill of a map's button: 1 → 0, 5 → 0.33, 7 → 0.66, 9 → 1, else the entry's nota.
   [[nodiscard]] static float Preenchimento(int estrelas, float nota);
 

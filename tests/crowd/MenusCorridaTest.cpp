@@ -12,6 +12,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UIRect.h"
 #include "state/InfoSave.h"
 #include "state/Mapas.h"
 
@@ -86,6 +87,38 @@ TEST_F(MenusCorrida, TheListScalesWithTheScreensShape) {
   AbreMapas();
   EXPECT_FLOAT_EQ(mapas->content->transform().localScale.x, 1.125f);
   Input::SetScreenSize(540, 960);
+}
+
+// Every map of the build must be on the screen to be pressed: more maps, more columns and
+// smaller buttons, never a list running off the screen.
+TEST_F(MenusCorrida, EveryMapButtonFitsOnTheScreenBetweenTheTitleAndBack) {
+  struct Caso {
+    int quantos;
+    int colunas;
+    float escala;
+  };
+  for (const Caso c : {Caso{1, 1, 1.0f}, Caso{9, 3, 1.0f}, Caso{17, 4, 0.7143f},
+                       Caso{30, 5, 0.5952f}}) {
+    const MenuMapas::Grade g = MenuMapas::GradePara(c.quantos, {1000, 1500}, {330, 420});
+    EXPECT_EQ(g.colunas, c.colunas) << c.quantos;
+    EXPECT_NEAR(g.escala, c.escala, 1e-3) << c.quantos;
+  }
+
+  Carrega();
+  const auto itens = AbreMapas();
+  ASSERT_EQ(itens.size(), Mapas::Compartilhado()->mapas.size());
+  const Rect titulo =
+      engine->Find("MenusCrowd/Mapas/Titulo")->GetComponent<ui::UIRect>()->screenRect();
+  const Rect voltar =
+      engine->Find("MenusCrowd/Mapas/Voltar")->GetComponent<ui::UIRect>()->screenRect();
+  for (size_t i = 0; i < itens.size(); ++i) {
+    const Rect r = itens[i]->gameObject().GetComponent<ui::UIRect>()->screenRect();
+    EXPECT_GE(r.position.x, 0.0f) << i;
+    EXPECT_LE(r.position.x + r.size.x, 540.0f) << i;
+    EXPECT_LE(r.position.y + r.size.y, titulo.position.y + 1) << "map " << i + 1 << " under the title";
+    EXPECT_GE(r.position.y, voltar.position.y + voltar.size.y - 1) << "map " << i + 1 << " above Back";
+    EXPECT_GT(r.size.x, 80.0f) << "readable on a 540 x 960 screen";
+  }
 }
 
 TEST_F(MenusCorrida, OptionsGoBackToWhereTheyWereOpenedFrom) {
