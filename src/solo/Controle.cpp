@@ -487,7 +487,10 @@ Routine Controle::CompletaMapaTempo() {
   ArrumaUI(1000);
   ModoNormalPin();
   puppetEstavel = true;
-  while (!puppetEstavel || modoAr) co_await WaitSeconds(0.1f);
+  // The celebration waits for a body still flying or tumbling, but not for ever: one that
+  // tips off the exit's ledge would keep the summary away for good.
+  for (float espera = 0; (!puppetEstavel || modoAr) && espera < 1.5f; espera += 0.1f)
+    co_await WaitSeconds(0.1f);
   MensagemGeral(Texto("finalizado"));
   co_await WaitSeconds(0.5f);
   estado = Estado::comemorando;
