@@ -191,6 +191,31 @@ TEST_F(MapaRealFixture, AfterDrowningTheNextTapRunsAndJumps) {
   EXPECT_GT(Corpo().x, x0 + 1.5f);
 }
 
+// Map 5's bar: the jump catches it, a tap lets go over the shore, the body stands ready again
+// (the drop is a limp fall and a get-up), and the next tap runs: it does not run on the spot.
+TEST_F(MapaRealFixture, LettingGoOfTheBarTheNextTapRuns) {
+  auto pronto = [&] { return ctl->estado == Estado::pronto && ctl->alinhado; };
+  Mapa(5);
+  Toque(1);
+  Ate(pronto);
+  Toque(1);  // the first gap
+  Ate([&] { return ctl->totalPulos >= 1; }, 300);
+  Ate(pronto, 600);
+  Toque(1);  // for the bar
+  Ate(Estado::pendurado, 360);
+  ASSERT_EQ(ctl->estado, Estado::pendurado);
+  Segundos(0.8f);
+  Toque(1);  // let go
+  const int prontoEm = Ate(pronto, 15 * 60);
+  ASSERT_TRUE(pronto()) << EstadoNome(ctl->estado);
+  EXPECT_LE(prontoEm, 6 * 60);
+  EXPECT_EQ(ctl->totalQuedas, 0);
+  const float x0 = Corpo().x;
+  Toque(1);
+  Segundos(1.0f);
+  EXPECT_GT(Corpo().x, x0 + 1.5f) << "runs on the spot";
+}
+
 // Thrown or fallen past the map by any route (here: far under the pits, and high above the
 // map), the body dies and respawns standing at the checkpoint.
 TEST_F(MapaRealFixture, ABodyOutOfTheMapDiesAndRespawns) {
