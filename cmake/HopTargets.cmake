@@ -69,10 +69,13 @@ function(hop_test name)
   target_compile_definitions(${name} PRIVATE HOP_TEST_TMPDIR="${HOP_TEST_TMPDIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABEL}")
-  # The environment is set by a file ctest reads after the discovered tests: CMake 3.25's
+    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT SDL_AUDIODRIVER=dummy)
+  # The whole environment is set by a file ctest reads after the discovered tests: CMake 3.25's
   # discovery flattens a list-valued ENVIRONMENT in PROPERTIES and keeps only its first entry.
+  # (Tests whose names hold square brackets are left out of the discovered list, so they keep
+  # the one entry above.)
   set(environment ${HOP_TEST_ENVIRONMENT} ${ARG_ENV})
+  list(REMOVE_ITEM environment SDL_AUDIODRIVER=dummy)  # given above, and ctest adds to it
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
   file(WRITE ${file} "if(DEFINED ${name}_TESTS)\n"
                      "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
