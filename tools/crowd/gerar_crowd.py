@@ -325,20 +325,21 @@ def item_mapa():
              "menuComprar": "ItemMapa/Cadeado", "imagemEstrelas": "ItemMapa/Estrelas"}],
         "children": [
             {"name": "Imagem", "components": [
-                rect(*CENTRO, (0, 40), (260, 220)),
+                rect(*CENTRO, (0, 55), (260, 210)),
                 {"type": "Image", "sprite": "white", "color": [1, 1, 1, 1],
                  "raycastTarget": False}]},
-            texto("Titulo", "", (0, -115), (280, 60), 46, ESCURO),
+            texto("Titulo", "", (0, -82), (280, 56), 46, ESCURO),
+            # Three stars, filled from the left by the map's rating.
             {"name": "EstrelasFundo", "components": [
-                rect(*CENTRO, (0, -160), (210, 60)),
-                {"type": "Image", "sprite": "star", "color": [0.3, 0.3, 0.35, 0.35],
-                 "raycastTarget": False}]},
+                rect(*CENTRO, (0, -142), (204, 68)),
+                {"type": "Image", "sprite": "stars3Empty", "color": [1, 1, 1, 1],
+                 "raycastTarget": False, "preserveAspect": True}]},
             {"name": "Estrelas", "components": [
-                rect(*CENTRO, (0, -160), (210, 60)),
-                {"type": "Image", "sprite": "star", "color": [1, 1, 1, 1], "raycastTarget": False,
-                 "fillMethod": "horizontal", "fillAmount": 0}]},
+                rect(*CENTRO, (0, -142), (204, 68)),
+                {"type": "Image", "sprite": "stars3", "color": [1, 1, 1, 1], "raycastTarget": False,
+                 "preserveAspect": True, "fillMethod": "horizontal", "fillAmount": 0}]},
             {"name": "Cadeado", "active": False, "components": [
-                rect(*CENTRO, (0, 40), (130, 130)),
+                rect(*CENTRO, (0, 55), (130, 130)),
                 {"type": "Image", "sprite": "lock", "color": [1, 1, 1, 1],
                  "raycastTarget": False}]},
         ],

@@ -1,4 +1,4 @@
-// Renders the picture of every crowd map of the build for map selection: the map's own scene,
+// Renders the picture of every map of the build for map selection: the map's own scene,
 // loaded and run for a moment, seen by its camera, drawn off-screen (no menus) into
 // assets/Pictures/mapas/<scene>.png. A hidden window gives the GL context
 // (SDL_VIDEODRIVER=offscreen needs no X server).
@@ -30,7 +30,7 @@ int main() {
     const auto& cenas = (*build)["scenes"];
     for (size_t i = 0; i < cenas.size(); ++i) {
       const std::string cena = cenas[i].get<std::string>();
-      if (!cena.starts_with("scenes/crowd/")) continue;
+      if (i == 0) continue;  // the start scene is no map
       if (!engine.LoadSceneNow(static_cast<int>(i))) return 1;
       for (int f = 0; f < 20; ++f) {
         engine.Frame(1.0f / 60);
