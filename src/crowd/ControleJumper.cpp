@@ -140,7 +140,17 @@ void ControleJumper::Update() {
   }
 }
 
+void ControleJumper::AfastaCamera() {
+  if (!cameraNoLider_ || !cameraControl || !leader) return;
+  // A leader of size s stands s runners tall: past size 6 the camera backs off in step with
+  // it, so the leader keeps the height on the screen it has at size 6 and the zones ahead show.
+  const float s = std::max(1.0f, leader->scaleActual / 6.0f);
+  cameraControl->offsetNormal = cameraOffset_ * s;
+  cameraControl->diferencaYmax = cameraAlturaMax_ * s;
+}
+
 void ControleJumper::LateUpdate() {
+  AfastaCamera();
   if (leader && mainPath)
     leaderDistancia = mainPath->NearestNormalized(leader->transform().position(), 100) *
                       mainPath->Length();
@@ -345,7 +355,12 @@ Routine ControleJumper::ParteFinalRotina() {
   if (!leader) co_return;
 
   Trigger(*leader, "Power");
-  if (cameraControl) cameraControl->alvo = leader->pelvis ? leader->pelvis : &leader->gameObject();
+  if (cameraControl) {
+    cameraControl->alvo = leader->pelvis ? leader->pelvis : &leader->gameObject();
+    cameraOffset_ = cameraControl->offsetNormal;
+    cameraAlturaMax_ = cameraControl->diferencaYmax;
+    cameraNoLider_ = true;
+  }
   // The crowd as it stands now: a runner lost while the others are pulled in must not make the
   // next one in line be skipped.
   const std::vector<Ref<UserControlThirdPerson>> puxados = listaPlayers;

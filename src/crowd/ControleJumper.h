@@ -95,7 +95,12 @@ class ControleJumper : public Behaviour, public ControleCorrida {
  private:
   Routine ParteFinalRotina();
   void Vibrar(int ms) const;
+  void AfastaCamera();
   bool perdeu_ = false;
+  // The camera's offset and height cap as the scene set them, kept when it turns to the leader.
+  vec3 cameraOffset_{0};
+  float cameraAlturaMax_ = 0;
+  bool cameraNoLider_ = false;
 };
 
 }  // namespace hop

@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/puppet/Puppet.h"
 #include "platform/puppet/PuppetScale.h"
+#include "platform/render/Camera.h"
 #include "state/Mapas.h"
 
 namespace hop::test {
@@ -55,7 +56,6 @@ TEST_F(CrowdFixture, TheCrowdArrivesTheLeaderAbsorbsTheOthersGrowsAndJumpsIntoAZ
   EXPECT_GE(primeiro->scaleActual, controle->leaderScaleTarget - 0.1f);
   EXPECT_NEAR(primeiro->puppetSizer->masterScale, primeiro->scaleActual, 1e-4);
   EXPECT_TRUE(primeiro->playing && primeiro->autoControl && primeiro->leader);
-
   // It runs on toward the end of the track; a tap near the edge is its final jump.
   ASSERT_TRUE(Ate([&] { return primeiro->transform().position().z > pistaZ - 2.0f; }, 20));
   Toque();
@@ -65,6 +65,32 @@ TEST_F(CrowdFixture, TheCrowdArrivesTheLeaderAbsorbsTheOthersGrowsAndJumpsIntoAZ
   EXPECT_TRUE(primeiro->completou);
   EXPECT_GT(controle->estrelasFinal, 0);
   EXPECT_EQ(Mapas::Compartilhado()->mapas.at(0).estrelas, controle->estrelasFinal);
+}
+
+// A leader grown from a big crowd is many runners tall: the camera backs off as it grows, so
+// the whole leader stays on a 540 x 960 screen with room for the zones ahead.
+TEST_F(CrowdFixture, TheCameraBacksOffSoAGrownLeaderStaysWholeOnTheScreen) {
+  comCamera = true;
+  Input::SetScreenSize(540, 960);
+  Carrega(Bloco(2));
+  controle->IniciaJogo();
+  ASSERT_TRUE(Ate([&] { return controle->leader && controle->leaderPronto; }, 30));
+  UserControlThirdPerson& lider = *controle->leader;
+  for (int k = 0; k < 18; ++k) controle->JoinedLeader();  // as if 20 had arrived
+  ASSERT_TRUE(Ate([&] { return !lider.scaleMe; }, 10));
+  Frames(150);
+  const Camera* camera = Camera::main();
+  ASSERT_NE(camera, nullptr);
+  const vec3 pe = lider.transform().position();
+  const vec3 pes = camera->WorldToScreenPoint(pe);
+  const vec3 cabeca = camera->WorldToScreenPoint(pe + vec3(0, 1.7f * lider.scaleActual, 0));
+  for (const vec3 tela : {pes, cabeca}) {
+    EXPECT_GT(tela.z, 0.0f);
+    EXPECT_TRUE(tela.x > 0 && tela.x < 540 && tela.y > 0 && tela.y < 960)
+        << "at " << tela.x << ", " << tela.y << " for a leader of size " << lider.scaleActual;
+  }
+  EXPECT_LT(cabeca.y - pes.y, 960 * 0.4f) << "room on the screen for the zones ahead";
+  EXPECT_GT(cabeca.y - pes.y, 960 * 0.15f) << "still reads as the giant it is";
 }
 
 TEST_F(CrowdFixture, ACrowdOfOneDoesNotGrowAndGetsTheFinalJumpTwoTenthsAfterItStops) {

@@ -38,6 +38,7 @@ struct CrowdFixture : ::testing::Test {
   float pistaZ = 60.0f;       // the track ends here; the landing zones follow
   bool comZonas = true;
   bool usarMenusDoJogo = false;  // the shipped crowd menus instead of bare panels
+  bool comCamera = false;        // the crowd maps' follow camera behind the marker
 
   static constexpr float kFrame = 1.0f / 60;
 
@@ -125,6 +126,17 @@ struct CrowdFixture : ::testing::Test {
           {painel("Main"), painel("Game", {texto("Contador"), barra}), painel("Win"),
            painel("Lose"), painel("Pause"), painel("Options"), painel("FinalJump"),
            painel("NewLevel", {texto("Titulo")}), painel("Pausa")}}});
+    if (comCamera)
+      objs.push_back({{"name", "Camera"},
+                      {"tag", "MainCamera"},
+                      {"position", {0, 9, -9}},
+                      {"rotation", {36, 0, 0}},
+                      {"components",
+                       {{{"type", "Camera"}, {"fieldOfView", 60}, {"farClipPlane", 3000}},
+                        {{"type", "CameraControl"}, {"cameraModo", "back"}, {"alvo", "Marcador"},
+                         {"offsetNormal", {0, 9, -9}}, {"smoothVelo", 2.5}, {"diferencaYmax", 12},
+                         {"usarLimites", false}, {"guia", "Guia"}, {"marcador", "Marcador"},
+                         {"visaoMask", {10}}}}}});
     objs.push_back(Caixa("Final", {0, 1, finalZ}, {24, 4, 1}, 2, true, "Final"));
     objs.push_back(Caixa("Agua", {0, -3, pistaZ + 100}, {80, 1, 200}, 4, true, "Agua"));
     // Zone n: 8 m long, from 4 m past the end of the track on; its volume lies on its floor.
