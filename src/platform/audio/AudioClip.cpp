@@ -1,7 +1,6 @@
 #include "platform/audio/AudioClip.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
 #include <condition_variable>
 #include <deque>
@@ -51,15 +50,17 @@ class Catalogue {
     if (!worker_.joinable() || workerDone_ || clips_.contains(name)) return true;
     const synth::ClipInfo* info = InSynth(name);
     if (!info) return true;
-    if (std::find(wanted_.begin(), wanted_.end(), info->name) == wanted_.end())
-      wanted_.push_back(info->name);
+    Want(*info);
     return false;
   }
 
   const AudioClip* Find(std::string_view name) {
     std::unique_lock lock(mutex_);
-    if (worker_.joinable() && !workerDone_ && InSynth(name))
-      made_.wait(lock, [&] { return workerDone_ || clips_.contains(name); });
+    if (worker_.joinable() && !workerDone_ && !clips_.contains(name))
+      if (const synth::ClipInfo* info = InSynth(name)) {
+        Want(*info);
+        made_.wait(lock, [&] { return workerDone_ || clips_.contains(name); });
+      }
     auto it = clips_.find(name);
     return it == clips_.end() ? nullptr : it->second.get();
   }
@@ -97,24 +98,16 @@ class Catalogue {
     workerDone_ = false;
     wanted_.clear();
     worker_ = std::thread([this] {
-      // Catalogue order (effects first, the long music loops last), except that a clip a
-      // source is waiting to play goes next.
-      while (!stop_) {
+      // The effects in catalogue order as soon as the device opens; a music loop (seconds of
+      // stereo, most of the work and the memory) only once something asks for it. A clip a
+      // source is waiting for goes next.
+      for (;;) {
         std::string_view next;
         {
-          std::lock_guard lock(mutex_);
-          while (!wanted_.empty() && clips_.contains(wanted_.front())) wanted_.pop_front();
-          if (!wanted_.empty()) {
-            next = wanted_.front();
-          } else {
-            for (const synth::ClipInfo& c : synth::Catalogue())
-              if (!clips_.contains(c.name)) {
-                next = c.name;
-                break;
-              }
-          }
+          std::unique_lock lock(mutex_);
+          work_.wait(lock, [&] { return stop_ || !(next = NextLocked()).empty(); });
+          if (stop_) break;
         }
-        if (next.empty()) break;
         std::optional<AudioClip> clip = synth::Make(next);
         Add(std::move(*clip));
         made_.notify_all();
@@ -127,17 +120,38 @@ class Catalogue {
 
  private:
   void StopWorker() {
-    stop_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    work_.notify_all();
     if (worker_.joinable()) worker_.join();
+  }
+
+  // Called with the lock held.
+  void Want(const synth::ClipInfo& info) {
+    if (std::find(wanted_.begin(), wanted_.end(), info.name) == wanted_.end())
+      wanted_.push_back(info.name);
+    work_.notify_all();
+  }
+
+  // The clip the worker makes next, or nothing; called with the lock held.
+  std::string_view NextLocked() {
+    while (!wanted_.empty() && clips_.contains(wanted_.front())) wanted_.pop_front();
+    if (!wanted_.empty()) return wanted_.front();
+    for (const synth::ClipInfo& c : synth::Catalogue())
+      if (!c.loop && !clips_.contains(c.name)) return c.name;
+    return {};
   }
 
   std::mutex mutex_;
   std::condition_variable made_;
+  std::condition_variable work_;  // a clip is wanted, or the worker is to stop
   std::map<std::string, std::unique_ptr<const AudioClip>, std::less<>> clips_;
   std::deque<std::string_view> wanted_;  // names from the synthesiser's catalogue
   AudioClip::Making making_ = AudioClip::Making::onFirstUse;
   std::thread worker_;
-  std::atomic<bool> stop_ = false;
+  bool stop_ = false;
   bool workerDone_ = true;
 };
 

@@ -5,9 +5,10 @@
 // the pointers Get returns stay valid for the whole run.
 //
 // When the synthesised clips are made is the audio output's choice (ClipMaking): for a
-// device, all of them on a worker thread as soon as the device opens, so that no frame waits
-// for a sound; for the null back end, none at all (a silent clip keeps the length, which is
-// all that back end reads); otherwise each one on its first use.
+// device, on a worker thread, so that no frame waits for a sound: the effects as soon as the
+// device opens, each music loop when something first asks for it (a source playing a loop
+// starts it once it is made); for the null back end, none at all (a silent clip keeps the
+// length, which is all that back end reads); otherwise each one on its first use.
 #include <cstddef>
 #include <span>
 #include <string>
@@ -34,7 +35,7 @@ class AudioClip {
 
   enum class Making {
     onFirstUse,    // each synthesised clip made by the first Get of its name
-    background,    // every synthesised clip made at once on a worker; Get waits for its own
+    background,    // made on a worker (effects at once, loops when asked); Get waits for its own
     lengthsAlone,  // silent clips: no samples are ever computed
   };
   // Applies to clips not made yet. The audio output sets it when it opens a back end.

@@ -280,12 +280,12 @@ TEST(DeviceBackend, ADeviceThatFailsToOpenFallsBackToNullWithOneWarning) {
   AudioOutput::Close();
 }
 
-// With a device the clips are made on a worker, the long music loops last: a loop played before
-// the worker reaches it does not hold the frame. The source counts as playing while it waits,
-// starts once the clip is made, and a Stop meanwhile keeps it from starting.
+// With a device the clips are made on a worker, a music loop only once something asks for it: a
+// loop played before it is made does not hold the frame. The source counts as playing while it
+// waits, starts once the clip is made, and a Stop meanwhile keeps it from starting.
 TEST_F(Sources, ALoopNotYetMadeStartsWhenReadyWithoutHoldingTheFrame) {
   AudioClip::SetMaking(AudioClip::Making::background);
-  source->clip = "music_swing";  // the last clip the worker makes
+  source->clip = "music_swing";
   source->loop = true;
   source->Play();
   EXPECT_FALSE(AudioClip::Ready("music_swing")) << "Play waited for the clip to be made";

@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Synth, EveryClip, ::testing::ValuesIn(synth::Catalogue(
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Without a device nothing is computed, yet every clip lasts as long as the real one; with a
-// device every clip is made on the worker, and a Get before it gets there waits for it.
+// device every clip is made on the worker (a music loop once asked for), and a Get before it
+// is made waits for it.
 TEST(Synth, ClipsAreSilentWithoutADeviceAndMadeAheadWithOne) {
   AudioClip::SetMaking(AudioClip::Making::lengthsAlone);
   const AudioClip* quiet = AudioClip::Get("music_menu");
@@ -99,7 +100,7 @@ TEST(Synth, ClipsAreSilentWithoutADeviceAndMadeAheadWithOne) {
   EXPECT_NEAR(quiet->length(), 19.2, 1e-9);
 
   AudioClip::SetMaking(AudioClip::Making::background);
-  const AudioClip* last = AudioClip::Get("music_swing");  // the worker makes it last
+  const AudioClip* last = AudioClip::Get("music_swing");  // made only once asked for
   ASSERT_NE(last, nullptr);
   EXPECT_FALSE(last->silent());
   EXPECT_EQ(last->samples().size(), last->frames() * 2);
