@@ -159,6 +159,7 @@ class Mapa:
         self.saida = None
         self.xmin, self.xmax, self.ymin, self.ymax = 1e9, -1e9, 1e9, -1e9
         self.contagem = {}
+        self.topos = []  # (x0, x1, height) of every top a body runs on
 
     def _nome(self, base):
         n = self.contagem.get(base, 0) + 1
@@ -186,6 +187,7 @@ class Mapa:
             o["tag"] = tag
         self.nivel.append(o)
         self._limites(x0, x1, topo - 2, topo)
+        self.topos.append((x0, x1, topo))
         return o
 
     def degrau(self, x0, x1, base, altura):
@@ -196,6 +198,7 @@ class Mapa:
              "components": mesh("box", (x1 - x0, altura, PROFUNDO), self.cores["degrau"])
              + caixa((x1 - x0, altura, PROFUNDO))}
         self.nivel.append(o)
+        self.topos.append((x0, x1, base + altura))
         return o
 
     def parede(self, x0, x1, base, altura):
@@ -334,8 +337,18 @@ class Mapa:
         self.saida = (x, y)
 
     # ---- the scene ----------------------------------------------------------------------
+    def _costuras(self):
+        """Two tops of one height that meet edge to edge leave a seam the feet catch on
+        mid-run: one box must carry such a stretch."""
+        for a in self.topos:
+            for b in self.topos:
+                if a is not b and abs(a[2] - b[2]) < 0.01 and abs(b[0] - a[1]) < 0.05:
+                    raise AssertionError(f"{self.nome}: a seam at x = {a[1]:g} between two "
+                                         f"tops at {a[2]:g}")
+
     def cena(self):
         assert self.inicio and self.saida, self.nome
+        self._costuras()
         ix, iy = self.inicio
         margem = 6
         objetos = []
@@ -783,11 +796,11 @@ def mapa11():
     m.estrela(19 + GAP / 2, 3.2)
     m.coluna(19 + GAP, 30, 2 * DEGRAU)
     m.pular(30, 31, 2 * DEGRAU)
-    m.coluna(31, 44, 2 * DEGRAU)  # the pad's jump lands well before the last step
+    m.coluna(31, 48, 2 * DEGRAU)  # the pad's jump lands well before the last step
     m.espinhos(31, 32.4, 2 * DEGRAU)
     m.estrela(31.3, 2 * DEGRAU + 1.9)
-    m.degrau(41, 44, 2 * DEGRAU, DEGRAU)
-    m.coluna(44, 48, 3 * DEGRAU)
+    # the last step runs on to the map's end: a seam between two tops of one height trips a run
+    m.degrau(41, 48, 2 * DEGRAU, DEGRAU)
     m.fim(46.5, 3 * DEGRAU)
     return m
 
