@@ -18,6 +18,7 @@ namespace hop {
 namespace {
 constexpr float kPlanoZ = 7.8f;
 constexpr float kMeiaFaixa = 0.6f;
+constexpr float kMeiaFaixaFim = 0.15f;
 }  // namespace
 
 void Controle::FixedUpdate() {
@@ -26,20 +27,34 @@ void Controle::FixedUpdate() {
   impulsoNestePasso = false;
   vec3 desloca(0);
 
-  // 1. depth correction
-  if (modoJogo == ModoJogo::jumper &&
-      (estado == Estado::pronto || estado == Estado::correndo || estado == Estado::levantando) &&
-      lookAtHelper) {
+  // 1. depth correction; past the exit too, where the celebration's steps would walk the body
+  // off the lane (and off the ground and out of view) before the summary, held closer there
+  const bool noFim = modoJogo == ModoJogo::finalizando;
+  const bool emPe = estado == Estado::pronto || estado == Estado::correndo ||
+                    estado == Estado::levantando || (noFim && estado == Estado::comemorando);
+  if ((modoJogo == ModoJogo::jumper || noFim) && emPe && lookAtHelper) {
     velocidadeAjuste = vec3(0, 0, velocidadeAlinhaProfundidade * dt);
     const vec3 p = corpo->position();
     lookAtHelper->transform().LookAt(vec3(p.x, p.y, kPlanoZ));
     velocidadeAjuste = lookAtHelper->transform().TransformDirection(velocidadeAjuste);
     // The lane test compares the depth (z) with the depth reference.
     const float z = corpo->transform().localPosition.z;
-    if (z > posicaoZPadrao + kMeiaFaixa || z < posicaoZPadrao - kMeiaFaixa)
-      desloca += velocidadeAjuste;
+    const float faixa = noFim ? kMeiaFaixaFim : kMeiaFaixa;
+    if (z > posicaoZPadrao + faixa || z < posicaoZPadrao - faixa) desloca += velocidadeAjuste;
   }
 
+  // Past the exit a ragdoll that tumbled or lies rolls on toward the camera, off its ground and
+  // out of view before the summary: its depth is drawn back to the lane.
+  if (noFim && pelvis && puppet) {
+    const float fora = kPlanoZ - pelvis->position().z;
+    if (std::abs(fora) > kMeiaFaixaFim) {
+      const float vz = glm::clamp(fora * 2.0f, -1.5f, 1.5f);
+      for (Rigidbody* parte : puppet->muscleBodies()) {
+        const vec3 v = parte->velocity();
+        parte->SetVelocity(vec3(v.x, v.y, vz));
+      }
+    }
+  }
   // 2. moving-platform carry
   if (plataforma && chaoObj && estado != Estado::pulando) {
     const vec3 chao = chaoObj->transform().position();
@@ -85,6 +100,7 @@ void Controle::FixedUpdate() {
   // put the body back at its old heading.
   if (desloca != vec3(0) && CorpoEmPe()) {
     MoveCorpo(corpo->position() + desloca);
+
     corpo->MoveRotation(corpo->transform().rotation());
   }
 
