@@ -297,7 +297,6 @@ class Controle : public Behaviour,
   Routine ForcaPular();
   Routine VoltaPinForca(float alvo);
   Routine BorrachaAplica(vec3 velo);
-  Routine SoltouVoltaIdle();
   Routine ReiniciaMapaTempo();
   void CreditaEstrela();
   void CreditaEstrelasPendentes();

@@ -211,17 +211,16 @@ void Controle::PegadorSoltou(GameObject& quem) {
     for (const Pegador* mao : playerRagdoll->gameObject().GetComponentsInChildren<Pegador>())
       if (mao->conectado && &mao->gameObject() != &quem) return;
   Log("Pegador Soltou : {}", quem.name);
-  // Hanging switched the balance off; the drop is an ordinary fall that ends standing.
-  if (balanceBehaviour) balanceBehaviour->SetEnabled(true);
+  // The drop keeps the body in its pose, as a jump's fall does: it comes down on its feet and
+  // lands as a jump does. A limp fall laid it on its back and it had to get up.
+  // The hanging animation has no way out but a climb: the drop starts from idle, whose fall
+  // blend takes over as the body gains speed.
   if (fallBehaviour) fallBehaviour->SetEnabled(true);
-  IniciarQueda();
-  StartRoutine(SoltouVoltaIdle());
-}
-
-Routine Controle::SoltouVoltaIdle() {
-  // The hanging animation has no way out but a climb; once the body is down (the hands far from
-  // the bar) the animation goes back to idle, from which the run continues.
-  while (estado == Estado::caindo && !grounded) co_await NextFixedStep();
+  estado = Estado::caindo;
+  cancelaPulo = true;
+  Voo(true);  // the balance stays off until the feet are down
+  ModoArUnpinned();
+  ResetTrigger("Ground");
   SetTrigger("Reset");
 }
 
