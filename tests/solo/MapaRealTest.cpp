@@ -31,7 +31,8 @@ TEST_F(MapaRealFixture, TheTutorialShowsOnlyOnceTheMainMenuCloses) {
   EXPECT_TRUE(tutorial.activeSelf());
 }
 
-// One jump of each kind on the shipped maps, tapped at many moments of the ready state before
+// One jump of each kind on the shipped maps (and the drop from the bar), tapped at many moments
+// of the ready state (of the hang) before
 // it: every one lands where it should, and the character stands ready there with no fall.
 struct Salto {
   const char* nome;
@@ -41,6 +42,7 @@ struct Salto {
   float xMin, xMax, y;  // where the body stands afterwards (x range, ground height)
   float espalha;        // how far apart the landings may lie
   float deBe;           // s from the touch-down to ready, at most: a landing on its feet
+  bool barra = false;   // the timed tap lets go of the bar the jump before it caught
 };
 
 TEST_F(MapaRealFixture, AJumpOfEachKindTappedAtAnyMomentOfTheReadyStateLands) {
@@ -55,6 +57,10 @@ TEST_F(MapaRealFixture, AJumpOfEachKindTappedAtAnyMomentOfTheReadyStateLands) {
       {"off the jump pad", 2, 0, false, 1.2f, 6.8f, 8.0f, 0.3f, 1.2f},
       // map 4: off the column onto the rubber, thrown up onto the high ground (20 to 34, 6.5)
       {"off the rubber", 4, 1, false, 20.2f, 33.8f, 6.5f, 0.6f, 1.2f},
+      // map 5: hanging from the bar (10.8 to 12.6), let go at any moment of the swing, down
+      // onto the shore (9.9 to 23, 1 m below the start) short of the lift (19.6); the swing
+      // sends it on at its own pace, so the landings spread over metres
+      {"drop from the bar", 5, 1, false, 9.9f, 19.5f, -1.0f, 5.0f, 1.2f, true},
   };
   auto pronto = [&] { return ctl->estado == Estado::pronto && ctl->alinhado; };
   for (const Salto& s : saltos) {
@@ -76,10 +82,18 @@ TEST_F(MapaRealFixture, AJumpOfEachKindTappedAtAnyMomentOfTheReadyStateLands) {
         ASSERT_TRUE(ctl->degrauFrente);
       }
       ASSERT_TRUE(pronto()) << EstadoNome(ctl->estado);
+      if (s.barra) {
+        Toque(1);  // for the bar
+        Ate(Estado::pendurado, 6 * 60);
+        ASSERT_EQ(ctl->estado, Estado::pendurado);
+      }
       const int pulos = ctl->totalPulos;
       Segundos(atraso);
       Toque(1);
-      if (s.degrau) {
+      if (s.barra) {
+        Ate([&] { return ctl->estado != Estado::pendurado; }, 60);
+        EXPECT_EQ(ctl->estado, Estado::caindo) << "let go " << atraso << " s after catching";
+      } else if (s.degrau) {
         Ate(Estado::degrau, 60);
         EXPECT_EQ(ctl->estado, Estado::degrau) << "tapped " << atraso << " s after ready";
       } else {
