@@ -213,15 +213,14 @@ void Controle::PegadorSoltou(GameObject& quem) {
   Log("Pegador Soltou : {}", quem.name);
   // The drop keeps the body in its pose, as a jump's fall does: it comes down on its feet and
   // lands as a jump does. A limp fall laid it on its back and it had to get up.
-  // The hanging animation has no way out but a climb: the drop starts from idle, whose fall
-  // blend takes over as the body gains speed.
+  // The hanging animation goes straight into the fall's, so the landing's begins at the touch.
   if (fallBehaviour) fallBehaviour->SetEnabled(true);
   estado = Estado::caindo;
   cancelaPulo = true;
   Voo(true);  // the balance stays off until the feet are down
   ModoArUnpinned();
   ResetTrigger("Ground");
-  SetTrigger("Reset");
+  SetTrigger("Solta");
 }
 
 void Controle::PenduradoSubir() {
