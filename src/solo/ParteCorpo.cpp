@@ -1,5 +1,8 @@
 #include "solo/ParteCorpo.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/ReflectCodecs.h"
@@ -86,6 +89,7 @@ void Pegador::Reflect(TypeBuilder<Pegador>& t) {
       .Field("autoSoltarToque", &Pegador::autoSoltarToque)
       .Field("tempoNaoGruda", &Pegador::tempoNaoGruda)
       .Field("timerNaoGruda", &Pegador::timerNaoGruda)
+      .Field("tempoFirmar", &Pegador::tempoFirmar)
       .Field("conectado", &Pegador::conectado)
       .Field("minhaParte", &Pegador::minhaParte)
       .Event("eventoConectar", &Pegador::eventoConectar)
@@ -101,6 +105,17 @@ void Pegador::Start() {
 
 void Pegador::Update() {
   if (timerNaoGruda > 0) timerNaoGruda -= Time::deltaTime();
+  // The catch is over: from now on a hard enough pull tears the hold loose.
+  if (timerFirmar > 0 && (timerFirmar -= Time::deltaTime()) <= 0 && juntaAtual &&
+      std::isinf(juntaAtual->breakForce)) {
+    juntaAtual->breakForce = kForcaQuebra;
+    juntaAtual->breakTorque = kForcaQuebra;
+  }
+  // Torn loose (the joint broke and is gone): the hand holds nothing, as after a let-go.
+  if (conectado && !juntaAtual) {
+    Log("<> PEGADOR - JUNTA QUEBROU");
+    SoltarJunta();
+  }
   if (!autoSoltarToque) return;
   // The primary pointer is the first touch on a phone and the mouse on a desktop: a press of it
   // is a new touch.
@@ -128,8 +143,12 @@ void Pegador::CriaJunta(GameObject& outro) {
   conectado = true;
   GameObject& parte = minhaParte ? *minhaParte : gameObject();
   HingeJoint& junta = parte.AddComponent<HingeJoint>();
-  junta.breakForce = 6000;
-  junta.breakTorque = 6000;
+  // The catch stops the whole swinging body at the hand in a step or two: 6-25 kN for a body
+  // that comes in fast or falling, over the hold's limit, while hanging loads it 2-4 kN. The
+  // hold does not break until the catch is over.
+  junta.breakForce = std::numeric_limits<float>::infinity();
+  junta.breakTorque = std::numeric_limits<float>::infinity();
+  timerFirmar = tempoFirmar;
   junta.axis = vec3(1, 1, 1);
   junta.connectedBody = nullptr;  // held at its place in the world
   juntaAtual = &junta;

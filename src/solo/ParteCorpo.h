@@ -34,6 +34,9 @@ class Pegador : public Behaviour {
   bool autoSoltarToque = false;
   float tempoNaoGruda = 0.5f;
   float timerNaoGruda = 0;
+  static constexpr float kForcaQuebra = 6000;  // N and N·m a hold takes once the catch is over
+  float tempoFirmar = 0.3f;                     // seconds of the catch, when the hold never breaks
+  float timerFirmar = 0;
   bool conectado = false;
   Ref<HingeJoint> juntaAtual;
   Ref<GameObject> minhaParte;

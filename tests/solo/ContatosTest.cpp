@@ -1,6 +1,8 @@
 // Body contacts: pickups taken by a body part, and the hand's grabber with its pause.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CorpoFixture.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -197,8 +199,9 @@ TEST_F(Pegar, AGrabHangsTheCharacterAndAReleasePausesTheHand) {
   HingeJoint* junta = Junta();
   ASSERT_NE(junta, nullptr);
   EXPECT_EQ(Mao().juntaAtual.Get(), junta);
-  EXPECT_FLOAT_EQ(junta->breakForce, 6000);
-  EXPECT_FLOAT_EQ(junta->breakTorque, 6000);
+  // The catch never breaks the hold; once it is over, the hold takes 6000 N.
+  EXPECT_TRUE(std::isinf(junta->breakForce));
+  EXPECT_TRUE(std::isinf(junta->breakTorque));
   EXPECT_EQ(junta->axis, vec3(1, 1, 1));
   EXPECT_FALSE(junta->connectedBody);
   EXPECT_TRUE(Mao().conectado);
@@ -208,6 +211,10 @@ TEST_F(Pegar, AGrabHangsTheCharacterAndAReleasePausesTheHand) {
   EXPECT_FALSE(ctl->fallBehaviour->enabled);
   Passo();
   EXPECT_EQ(Anim().state, "Pendurado");
+  Passo(15);  // 0.35 s after the grab
+  ASSERT_EQ(Junta(), junta);
+  EXPECT_FLOAT_EQ(junta->breakForce, 6000);
+  EXPECT_FLOAT_EQ(junta->breakTorque, 6000);
 
   Mao().LiberaMovimentoJunta(1);
   EXPECT_FLOAT_EQ(junta->breakForce, 1000);
@@ -245,9 +252,9 @@ TEST_F(Pegar, OnceTheRunIsOverTheHandGrabsNothing) {
   EXPECT_NE(ctl->estado, Estado::pendurado);
 }
 
-// Broken by a pull beyond its limit, the joint is gone but the hand still counts as holding,
-// so it grabs nothing more until released.
-TEST_F(Pegar, ABrokenJointLeavesTheHandMarkedAsHolding) {
+// Broken by a pull beyond its limit, the joint is gone and the hand lets go as after a release:
+// the hang is over, and the hand grabs again once its half second has passed.
+TEST_F(Pegar, ABrokenJointLetsGoOfTheHold) {
   Prepara();
   Encosta();
   ASSERT_NE(Junta(), nullptr);
@@ -257,19 +264,18 @@ TEST_F(Pegar, ABrokenJointLeavesTheHandMarkedAsHolding) {
   Passo(2);
   EXPECT_EQ(Junta(), nullptr);
   EXPECT_FALSE(Mao().juntaAtual);
-  EXPECT_TRUE(Mao().conectado);
+  EXPECT_FALSE(Mao().conectado);
+  EXPECT_EQ(soltou, 1);
+  EXPECT_NE(ctl->estado, Estado::pendurado);
 
   corpoMao.SetVelocity(vec3(0));
   corpoMao.SetPosition(mao);
   Afasta();
+  Passo(25);  // past the half second
   LogCapture cap;
   Encosta();
-  EXPECT_TRUE(cap.Contains("<P> PEGADOR DETECTA: Beiral"));
-  EXPECT_FALSE(cap.Contains("CRIA JUNTA"));
-  EXPECT_EQ(Junta(), nullptr);
-
-  Mao().SoltarJunta();  // with no joint left
-  EXPECT_FALSE(Mao().conectado);
+  EXPECT_TRUE(cap.Contains("CRIA JUNTA"));
+  EXPECT_NE(Junta(), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/Camera.h"
+#include "platform/puppet/Puppet.h"
 #include "solo/MapaRealFixture.h"
 
 namespace hop::test {
