@@ -142,9 +142,10 @@ void ControleJumper::Update() {
 
 void ControleJumper::AfastaCamera() {
   if (!cameraNoLider_ || !cameraControl || !leader) return;
-  // A leader of size s stands s runners tall: past size 6 the camera backs off in step with
-  // it, so the leader keeps the height on the screen it has at size 6 and the zones ahead show.
-  const float s = std::max(1.0f, leader->scaleActual / 6.0f);
+  // A leader of size s stands s runners tall: past size 4 the camera backs off in step with
+  // it, so the leader keeps the height on the screen it has at size 4, its final jump stays in
+  // the picture and the zones ahead show.
+  const float s = std::max(1.0f, leader->scaleActual / 4.0f);
   cameraControl->offsetNormal = cameraOffset_ * s;
   cameraControl->diferencaYmax = cameraAlturaMax_ * s;
 }
