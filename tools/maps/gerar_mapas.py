@@ -211,6 +211,11 @@ class Mapa:
         self._limites(x0, x1, base, base + altura)
         return o
 
+    def beiral(self, x, topo):
+        """A low rim at the far end of the exit's ledge: a body that runs into the exit and
+        on would go over the edge and celebrate on the ground below, out of view."""
+        return self.parede(x, x + 0.3, topo, 1.0)
+
     def pular(self, x0, x1, topo, espessura=0.3):
         """A jump pad: a thin plank tagged "Pular" over an open pit; the running character
         jumps as soon as the point ahead of it is over the plank."""
@@ -592,6 +597,7 @@ def mapa3():
     m.parede(21, 22, 0, 10)
     m.elevador(17.6, 20.9, 0, 9.2, 1.0)
     m.coluna(11.5, 17.4, 5.2, base=5.2 - LAJE, nome="Alto")
+    m.beiral(11.5, 5.2)
     m.estrela(19.8, 3.6)  # in the shaft: the lift carries the character through it
     m.fim(12.8, 5.2)
     return m
@@ -636,6 +642,7 @@ def mapa5():
     m.parede(23, 24, -1, 9)
     m.elevador(19.6, 22.9, -1, 6.2, 1.0)
     m.coluna(12.5, 17, 4.2, base=4.2 - LAJE, nome="Alto")
+    m.beiral(12.5, 4.2)
     m.pular(17, 18, 4.2)
     m.coluna(18, 19.4, 4.2, base=4.2 - LAJE, nome="Alto")
     m.espinhos(15.6, 17, 4.2)
@@ -672,6 +679,7 @@ def mapa6():
     m.parede(56, 57, 6, 9)
     m.elevador(52.6, 55.9, 6, 13.2, 1.0)
     m.coluna(46.5, 52.4, 11.2, base=11.2 - LAJE, nome="Alto")
+    m.beiral(46.5, 11.2)
     m.estrela(49.5, 11.9)
     m.fim(48, 11.2)
     m.moinho(30, 14, 4, 40, (0.95, 0.95, 1.0))
@@ -698,6 +706,7 @@ def mapa7():
     m.parede(41, 42, -0.5, 10)
     m.elevador(37.6, 40.9, -0.5, 8.7, 1.0)
     m.coluna(31.5, 37.4, 4.7, base=4.7 - LAJE, nome="Alto")
+    m.beiral(31.5, 4.7)
     m.estrela(39.6, 3.2)  # the lift carries the standing character through it
     m.fim(33, 4.7)
     return m
@@ -838,6 +847,7 @@ def mapa12():
     m.parede(63.7, 64.7, 5.5, 10)
     m.elevador(60.3, 63.6, 5.5, 11.6, 1.0)
     m.coluna(54.2, 60.1, 10.0, base=10.0 - LAJE, nome="Alto")
+    m.beiral(54.2, 10.0)
     m.fim(55.7, 10.0)
     m.moinho(30, 15, 4, 40, (0.95, 0.95, 1.0))
     return m
