@@ -653,7 +653,7 @@ def mapa5():
 
 def mapa6():
     """Everything: jumps, a pad over spikes, water, rubber, a step, a bar, a lift."""
-    m = Mapa(6, "Grande Final", "gelo")
+    m = Mapa(6, "Tudo Junto", "gelo")
     m.coluna(-4, 3, 0)
     m.comeco(0, 0)
     m.agua(3, 3 + GAP, -3.2, -7)
