@@ -82,6 +82,20 @@ struct MapaRealFixture : ::testing::Test {
     return Ate([&] { return ctl->estado == e; }, limite);
   }
 
+  // Map 5 from its start to the first hand on the bar: the turn, the first gap, the jump.
+  void PenduraNaBarraDoMapa5() {
+    auto pronto = [&] { return ctl->estado == Controle::Estado::pronto && ctl->alinhado; };
+    Mapa(5);
+    Toque(1);
+    Ate(pronto);
+    Toque(1);  // the first gap
+    Ate([&] { return ctl->totalPulos >= 1; }, 300);
+    Ate(pronto, 600);
+    Toque(1);  // for the bar
+    Ate(Controle::Estado::pendurado, 360);
+    ASSERT_EQ(ctl->estado, Controle::Estado::pendurado);
+  }
+
   [[nodiscard]] vec3 Corpo() const { return ctl->corpo->position(); }
   [[nodiscard]] vec3 Pelvis() const { return ctl->pelvis->position(); }
 };

@@ -209,14 +209,7 @@ TEST_F(MapaRealFixture, AfterDrowningTheNextTapRunsAndJumps) {
 // (the drop is a limp fall and a get-up), and the next tap runs: it does not run on the spot.
 TEST_F(MapaRealFixture, LettingGoOfTheBarTheNextTapRuns) {
   auto pronto = [&] { return ctl->estado == Estado::pronto && ctl->alinhado; };
-  Mapa(5);
-  Toque(1);
-  Ate(pronto);
-  Toque(1);  // the first gap
-  Ate([&] { return ctl->totalPulos >= 1; }, 300);
-  Ate(pronto, 600);
-  Toque(1);  // for the bar
-  Ate(Estado::pendurado, 360);
+  PenduraNaBarraDoMapa5();
   ASSERT_EQ(ctl->estado, Estado::pendurado);
   Segundos(0.8f);
   Toque(1);  // let go

@@ -18,19 +18,6 @@ struct Puxao {
 };
 
 struct Barra : MapaRealFixture, ::testing::WithParamInterface<Puxao> {
-  // Jumps for map 5's bar and returns once the first hand holds it.
-  void AteABarra() {
-    auto pronto = [&] { return ctl->estado == Estado::pronto && ctl->alinhado; };
-    Mapa(5);
-    Toque(1);
-    Ate(pronto);
-    Toque(1);  // the first gap
-    Ate([&] { return ctl->totalPulos >= 1; }, 300);
-    Ate(pronto, 600);
-    Toque(1);  // for the bar
-    Ate(Estado::pendurado, 360);
-    ASSERT_EQ(ctl->estado, Estado::pendurado);
-  }
   [[nodiscard]] int MaosSegurando() const {
     int n = 0;
     for (const Ref<Pegador>& mao : {ctl->pegadorDireito, ctl->pegadorEsquerdo})
@@ -41,7 +28,8 @@ struct Barra : MapaRealFixture, ::testing::WithParamInterface<Puxao> {
 
 TEST_P(Barra, TheFirstHoldTakesTheCatchAndATornHoldLetsGo) {
   const Puxao caso = GetParam();
-  AteABarra();
+  PenduraNaBarraDoMapa5();
+  ASSERT_EQ(ctl->estado, Estado::pendurado);
   Segundos(caso.depois);
   for (Rigidbody* parte : ctl->puppet->muscleBodies())
     parte->SetVelocity(parte->velocity() + caso.velo);
