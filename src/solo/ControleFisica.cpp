@@ -37,6 +37,9 @@ void Controle::FixedUpdate() {
     const vec3 p = corpo->position();
     lookAtHelper->transform().LookAt(vec3(p.x, p.y, kPlanoZ));
     velocidadeAjuste = lookAtHelper->transform().TransformDirection(velocidadeAjuste);
+    // A move in depth only: on the lane the aim is straight down from the helper, and that push
+    // into the ground was sunk in by as much as the solver let it, more with fewer substeps.
+    velocidadeAjuste.y = 0;
     // The lane test compares the depth (z) with the depth reference.
     const float z = corpo->transform().localPosition.z;
     const float faixa = noFim ? kMeiaFaixaFim : kMeiaFaixa;
