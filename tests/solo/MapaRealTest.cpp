@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "MapaRealFixture.h"
 #include "menus/Menus.h"
 #include "platform/anim/Animator.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Space.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/puppet/Puppet.h"
 
@@ -290,24 +293,31 @@ TEST_F(MapaRealFixture, TheRubberThrowsTheBodyOntoTheHighGround) {
   EXPECT_EQ(ctl->totalQuedas, 0);
 }
 
-// Map 11's first step: the run stops at it, a tap climbs it, and the body stands on its top.
+// Map 11's first step: the run stops at it, a tap climbs it, and the body stands on its top,
+// whatever the physics step's effort (a body pushed into its ground sank deeper with fewer
+// substeps).
 TEST_F(MapaRealFixture, TheStepClimbLiftsTheBodyOntoTheStep) {
-  Mapa(11);
-  Toque(1);
-  Ate([&] { return ctl->estado == Estado::pronto && ctl->alinhado; });
-  Toque(1);
-  Ate([&] { return ctl->degrauFrente && ctl->estado == Estado::pronto; }, 480);
-  ASSERT_TRUE(ctl->degrauFrente);
-  Segundos(0.3f);
-  Toque(1);
-  Ate(Estado::degrau, 120);
-  ASSERT_EQ(ctl->estado, Estado::degrau);
-  Ate(Estado::pronto, 300);
-  Segundos(1);
-  EXPECT_EQ(ctl->estado, Estado::pronto);
-  EXPECT_NEAR(Corpo().y, 0.82f, 0.06f);  // on the step's top
-  EXPECT_GT(Corpo().x, 3.1f);            // past its front edge
-  EXPECT_GT(Pelvis().y - Corpo().y, 0.7f);
+  const std::pair<int, int> esforcos[] = {{4, 6}, {3, 6}, {2, 8}};  // substeps, iterations
+  for (const auto& [substeps, iteracoes] : esforcos) {
+    SCOPED_TRACE(testing::Message() << substeps << " substeps x " << iteracoes);
+    Mapa(11);
+    PhysicsWorld::Get()->space().SetStepEffort(substeps, iteracoes);
+    Toque(1);
+    Ate([&] { return ctl->estado == Estado::pronto && ctl->alinhado; });
+    Toque(1);
+    Ate([&] { return ctl->degrauFrente && ctl->estado == Estado::pronto; }, 480);
+    ASSERT_TRUE(ctl->degrauFrente);
+    Segundos(0.3f);
+    Toque(1);
+    Ate(Estado::degrau, 120);
+    ASSERT_EQ(ctl->estado, Estado::degrau);
+    Ate(Estado::pronto, 300);
+    Segundos(1);
+    EXPECT_EQ(ctl->estado, Estado::pronto);
+    EXPECT_NEAR(Corpo().y, 0.79f, 0.02f);  // on the step's top
+    EXPECT_GT(Corpo().x, 3.1f);            // past its front edge
+    EXPECT_GT(Pelvis().y - Corpo().y, 0.7f);
+  }
 }
 
 // The shipped character's body sounds: footsteps from the running clip's events, the jump, the
