@@ -37,7 +37,7 @@ LAYER_AGUA = 4
 
 # Substeps per 0.02 s step and solver iterations (a scene's ScenePhysics): the cheapest setting
 # at which every mechanic and map script still passes with late taps.
-FISICA = (4, 6)
+FISICA = (2, 8)
 
 # A map may name only component types the program registers (it asks the built program,
 # `hoprally --list-types`; HOP_BIN names another build), so pieces of a kind not yet available
