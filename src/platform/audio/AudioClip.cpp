@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -9,12 +10,31 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/audio/Synth.h"
 #include "platform/core/Log.h"
 
 namespace hop {
 
+namespace {
+
+std::vector<std::int16_t> To16(const std::vector<float>& samples) {
+  std::vector<std::int16_t> out(samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    out[i] = std::int16_t(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * AudioClip::kFullScale));
+  return out;
+}
+
+}  // namespace
+
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
+    : AudioClip(std::move(name), sampleRate, channels, To16(samples)) {}
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels,
+                     std::vector<std::int16_t> samples)
     : name_(std::move(name)),
       sampleRate_(sampleRate),
       channels_(channels),
@@ -25,7 +45,7 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
 }
 
 AudioClip AudioClip::Silent(std::string name, int sampleRate, int channels, std::size_t frames) {
-  AudioClip clip(std::move(name), sampleRate, channels, {});
+  AudioClip clip(std::move(name), sampleRate, channels, std::vector<std::int16_t>{});
   clip.frames_ = frames;
   return clip;
 }
@@ -36,6 +56,14 @@ const synth::ClipInfo* InSynth(std::string_view name) {
   for (const synth::ClipInfo& c : synth::Catalogue())
     if (c.name == name) return &c;
   return nullptr;
+}
+
+// A music loop is made from tens of megabytes of float temporaries, freed once its samples
+// are rounded; this worker's malloc arena would otherwise keep them for the rest of the run.
+void ReleaseFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 // Clips by name, held by unique_ptr so that their addresses never move. The worker of the
@@ -111,6 +139,7 @@ class Catalogue {
         std::optional<AudioClip> clip = synth::Make(next);
         Add(std::move(*clip));
         made_.notify_all();
+        ReleaseFreedMemory();
       }
       std::lock_guard done(mutex_);
       workerDone_ = true;

@@ -10,6 +10,7 @@
 // starts it once it is made); for the null back end, none at all (a silent clip keeps the
 // length, which is all that back end reads); otherwise each one on its first use.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,8 +20,14 @@ namespace hop {
 
 class AudioClip {
  public:
-  // samples: interleaved frames (L R L R ... for stereo), full scale is -1..1.
+  // A clip keeps its samples in one form only, 16-bit, which the mixer plays as they stand;
+  // kFullScale is the 16-bit value of 1.0.
+  static constexpr float kFullScale = 32767.0f;
+
+  // samples: interleaved frames (L R L R ... for stereo), full scale is -1..1; they are
+  // rounded to 16 bits here and the floats are not kept.
   AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
+  AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples);
   // A clip of that length with no samples (samples() is empty).
   [[nodiscard]] static AudioClip Silent(std::string name, int sampleRate, int channels,
                                         std::size_t frames);
@@ -30,7 +37,7 @@ class AudioClip {
   [[nodiscard]] int channels() const { return channels_; }      // 1 mono, 2 stereo
   [[nodiscard]] std::size_t frames() const { return frames_; }
   [[nodiscard]] double length() const { return double(frames()) / sampleRate_; }  // seconds
-  [[nodiscard]] std::span<const float> samples() const { return samples_; }
+  [[nodiscard]] std::span<const std::int16_t> samples() const { return samples_; }
   [[nodiscard]] bool silent() const { return samples_.empty() && frames_ > 0; }
 
   enum class Making {
@@ -59,7 +66,7 @@ class AudioClip {
   int sampleRate_;
   int channels_;
   std::size_t frames_;
-  std::vector<float> samples_;
+  std::vector<std::int16_t> samples_;
 };
 
 }  // namespace hop

@@ -13,7 +13,12 @@ namespace hop {
 namespace {
 
 std::unique_ptr<AudioBackend>& Current() {
-  static std::unique_ptr<AudioBackend> backend;
+  // The device plays clips' own samples, so the clip catalogue is made before the back end
+  // and, statics ending in reverse, outlives it.
+  static std::unique_ptr<AudioBackend> backend = [] {
+    (void)AudioClip::Exists("");
+    return std::unique_ptr<AudioBackend>();
+  }();
   return backend;
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <span>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -21,16 +23,14 @@ int MixerVolume(float volume) {
   return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-// Linear resampling from the clip's rate (times the pitch) to the device rate. A loop reads
-// past its end into its start, so that it stays seamless at any rate.
-std::vector<float> Resample(const AudioClip& clip, double pitch, int deviceRate, bool loop) {
+// Linear resampling from the clip's rate (times the pitch) to the device rate, in 16 bits. A
+// loop reads past its end into its start, so that it stays seamless at any rate.
+std::vector<std::int16_t> Resample(const AudioClip& clip, double step, bool loop) {
   const auto in = clip.samples();
   const int ch = clip.channels();
   const std::size_t frames = clip.frames();
-  const double step = double(clip.sampleRate()) * pitch / deviceRate;  // input frames per output
-  if (std::abs(step - 1.0) < 1e-9) return {in.begin(), in.end()};
   const auto outFrames = std::size_t(std::llround(double(frames) / step));
-  std::vector<float> out(outFrames * ch);
+  std::vector<std::int16_t> out(outFrames * ch);
   for (std::size_t o = 0; o < outFrames; ++o) {
     const double pos = double(o) * step;
     const auto i = std::size_t(pos);
@@ -39,7 +39,7 @@ std::vector<float> Resample(const AudioClip& clip, double pitch, int deviceRate,
       const float a = i < frames ? in[i * ch + c] : 0.0f;
       const std::size_t j = i + 1 < frames ? i + 1 : (loop ? 0 : frames);
       const float b = j < frames ? in[j * ch + c] : 0.0f;
-      out[o * ch + c] = a + (b - a) * frac;
+      out[o * ch + c] = std::int16_t(std::lround(a + (b - a) * frac));
     }
   }
   return out;
@@ -97,7 +97,7 @@ class SdlMixerBackend final : public AudioBackend {
     bool loop = false;
   };
   struct Converted {
-    std::vector<Uint8> bytes;  // owned here; the chunk only points at them
+    std::vector<Uint8> bytes;  // owned here (empty when the chunk plays the clip's own samples)
     Mix_Chunk* chunk = nullptr;
   };
 
@@ -130,22 +130,34 @@ class SdlMixerBackend final : public AudioBackend {
     const auto key = std::tuple(&clip, pitchKey, loop);
     if (auto it = chunks_.find(key); it != chunks_.end()) return it->second.chunk;
 
-    const std::vector<float> resampled = Resample(clip, pitchKey / 1000.0, rate_, loop);
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, Uint8(clip.channels()), rate_,
-                                                 format_, Uint8(deviceChannels_), rate_);
-    if (!stream) {
-      LogWarningOnce("audio-convert", fmt::format("<AUDIO> cannot convert clips for the device: {}",
-                                                  SDL_GetError()));
-      return nullptr;
-    }
-    SDL_AudioStreamPut(stream, resampled.data(), int(resampled.size() * sizeof(float)));
-    SDL_AudioStreamFlush(stream);
+    const double step = double(clip.sampleRate()) * (pitchKey / 1000.0) / rate_;
+    const bool sameRate = std::abs(step - 1.0) < 1e-9;
     Converted converted;
-    converted.bytes.resize(std::size_t(SDL_AudioStreamAvailable(stream)));
-    const int got = SDL_AudioStreamGet(stream, converted.bytes.data(), int(converted.bytes.size()));
-    SDL_FreeAudioStream(stream);
-    converted.bytes.resize(std::size_t(std::max(got, 0)));
-    converted.chunk = Mix_QuickLoad_RAW(converted.bytes.data(), Uint32(converted.bytes.size()));
+    if (sameRate && clip.channels() == deviceChannels_ && format_ == AUDIO_S16SYS) {
+      // The device plays the clip's own samples: no copy of them is made (music loops are
+      // megabytes). The clip outlives the mixer, since clips are never freed.
+      auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip.samples().data()));
+      converted.chunk = Mix_QuickLoad_RAW(bytes, Uint32(clip.samples().size_bytes()));
+    } else {
+      std::vector<std::int16_t> resampled;
+      if (!sameRate) resampled = Resample(clip, step, loop);
+      const std::span<const std::int16_t> in = sameRate ? clip.samples() : resampled;
+      SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(clip.channels()), rate_,
+                                                   format_, Uint8(deviceChannels_), rate_);
+      if (!stream) {
+        LogWarningOnce("audio-convert", fmt::format("<AUDIO> cannot convert clips for the device: {}",
+                                                    SDL_GetError()));
+        return nullptr;
+      }
+      SDL_AudioStreamPut(stream, in.data(), int(in.size_bytes()));
+      SDL_AudioStreamFlush(stream);
+      converted.bytes.resize(std::size_t(SDL_AudioStreamAvailable(stream)));
+      const int got =
+          SDL_AudioStreamGet(stream, converted.bytes.data(), int(converted.bytes.size()));
+      SDL_FreeAudioStream(stream);
+      converted.bytes.resize(std::size_t(std::max(got, 0)));
+      converted.chunk = Mix_QuickLoad_RAW(converted.bytes.data(), Uint32(converted.bytes.size()));
+    }
     if (!converted.chunk) {
       LogWarningOnce("audio-chunk",
                      fmt::format("<AUDIO> cannot load a clip into the mixer: {}", Mix_GetError()));

@@ -44,10 +44,7 @@ bool WriteWav(const AudioClip& clip, const std::filesystem::path& path) {
   Put16(out, 16);
   out.write("data", 4);
   Put32(out, dataBytes);
-  for (float s : samples) {
-    const auto v = std::int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-    Put16(out, std::uint16_t(v));
-  }
+  for (std::int16_t s : samples) Put16(out, std::uint16_t(s));
   return bool(out);
 }
 
@@ -56,14 +53,15 @@ ClipLevels MeasureClip(const AudioClip& clip) {
   const int ch = clip.channels();
   const std::size_t frames = clip.frames();
   double peak = 0, sum = 0;
-  for (float v : s) {
-    peak = std::max(peak, double(std::abs(v)));
-    sum += double(v) * v;
+  for (std::int16_t i : s) {
+    const double v = i / double(AudioClip::kFullScale);
+    peak = std::max(peak, std::abs(v));
+    sum += v * v;
   }
   double seam = 0, edge = 0;
   if (frames > 66) {
     for (int c = 0; c < ch; ++c) {
-      auto at = [&](std::size_t f) { return double(s[f * ch + c]); };
+      auto at = [&](std::size_t f) { return s[f * ch + c] / double(AudioClip::kFullScale); };
       seam = std::max(seam, std::abs(at(0) - at(frames - 1)));
       for (std::size_t f = 0; f < 32; ++f) {
         edge = std::max(edge, std::abs(at(f + 1) - at(f)));

@@ -52,7 +52,6 @@ TEST_P(EveryClip, IsAudibleUnclippedAndStartsAndEndsCleanly) {
     EXPECT_GT(clip->length(), 0.03);
     EXPECT_LT(clip->length(), 3.0);
   }
-  for (float s : clip->samples()) ASSERT_TRUE(std::isfinite(s));
 
   const ClipLevels levels = MeasureClip(*clip);
   EXPECT_LE(levels.peakDb, -1.0);
@@ -69,8 +68,8 @@ TEST_P(EveryClip, IsAudibleUnclippedAndStartsAndEndsCleanly) {
   } else {
     // An effect starts and ends in silence, so starting or cutting it off does not click.
     const auto s = clip->samples();
-    EXPECT_LT(std::abs(s.front()), 1e-3);
-    EXPECT_LT(std::abs(s.back()), 1e-3);
+    EXPECT_LT(std::abs(s.front()), 1e-3 * AudioClip::kFullScale);
+    EXPECT_LT(std::abs(s.back()), 1e-3 * AudioClip::kFullScale);
   }
 }
 
@@ -146,6 +145,16 @@ TEST(Synth, MusicLoopsStayInTheirKey) {
     }
     EXPECT_GT(in, 10.0 * out) << c.clip;
   }
+}
+
+// Clips keep 16-bit samples alone: floats are rounded to the nearest step and clamped to full
+// scale, so a synthesised peak over 1.0 cannot wrap round into a click.
+TEST(Synth, ClipsKeepFloatsAsRoundedClamped16BitSamples) {
+  const AudioClip clip("test_16_bit", 44100, 2, std::vector<float>{0.0f, 1.0f, -1.0f, 0.5f,
+                                                                    1.7f, -3.0f, 1e-5f, -0.25f});
+  const std::vector<std::int16_t> want{0, 32767, -32767, 16384, 32767, -32767, 0, -8192};
+  EXPECT_EQ(clip.frames(), 4u);
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), clip.samples().begin(), clip.samples().end()));
 }
 
 TEST(Wav, WritesAReadableHeaderAndEverySample) {
