@@ -81,6 +81,9 @@ int RunApp(const AppOptions& o) {
   Engine& engine = *running;
   RenderSystem* render = RenderSystem::Get();
   if (window && render && !render->AttachWindow(*window)) LogError("cannot draw into the window");
+  // One window and one device for the whole run: an uploaded picture's pixels are not read
+  // again (screen captures read the screen), so they are freed.
+  if (window && render) Texture::DropPixelsOnUpload(true);
   if (window && !script)
     Application::SetUrlOpener([](const std::string& url) {
       if (SDL_OpenURL(url.c_str()) != 0) LogWarning("cannot open {}: {}", url, SDL_GetError());

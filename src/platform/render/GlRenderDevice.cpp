@@ -486,6 +486,7 @@ class GlRenderDevice final : public RenderDevice {
     } else {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     }
+    texture->Uploaded();
     return gpu.names[0];
   }
 

@@ -35,6 +35,9 @@ class Image {
   [[nodiscard]] const std::uint8_t* data() const { return pixels_.data(); }
   [[nodiscard]] std::size_t byteSize() const { return pixels_.size(); }
 
+  // Frees the pixels and keeps the size, as a picture made without pixels.
+  void DropPixels() { pixels_ = {}; }
+
   // Reverses the row order: GL reads pixels bottom row first.
   void FlipRows();
 

@@ -1,7 +1,9 @@
 #pragma once
 // A picture the renderer can draw with. The texture keeps its pixels in memory (the game's
 // pictures are small and generated) and the render device uploads them on first use and again
-// after Update; a headless run never uploads anything.
+// after Update; a headless run never uploads anything. A program with one window for its
+// whole run may have the pixels freed once uploaded (DropPixelsOnUpload): nothing there reads
+// them again, while tools and tests that draw into several windows in turn keep them.
 #include <memory>
 #include <string>
 
@@ -40,6 +42,13 @@ class Texture {
   // The name game data knows it by (a named picture), empty for made-up pictures.
   std::string name;
 
+  // For textures uploaded after the call. Off by default.
+  static void DropPixelsOnUpload(bool drop) { dropOnUpload_ = drop; }
+  // Called by the render device once the pixels are on the GPU.
+  void Uploaded() const {
+    if (dropOnUpload_) image_.DropPixels();
+  }
+
   void Update(Image image) {
     image_ = std::move(image);
     ++version_;
@@ -48,7 +57,8 @@ class Texture {
   mutable GpuHandle gpu{GpuKind::texture};  // owned by the render device
 
  private:
-  Image image_;
+  static inline bool dropOnUpload_ = false;
+  mutable Image image_;  // mutable so the device may free the pixels it has uploaded
   TextureOptions options_;
   std::uint64_t version_ = 1;
 };

@@ -143,6 +143,29 @@ TEST_F(Gl, OffscreenRenderHasTheAskedSizeAndLeavesTheScreenAlone) {
   render.DetachWindow();
 }
 
+// The game frees a picture's pixels once they are on the GPU: the picture keeps its size and
+// still draws on every later frame, and an Update uploads the new pixels.
+TEST_F(Gl, PicturesFreedAfterUploadStillDrawAndUpdate) {
+  Texture::DropPixelsOnUpload(true);
+  Graphics graphics(MakeGlRenderDevice(*window));
+  const TextureRef picture = Texture::Make(Image(8, 8, {255, 0, 0, 255}));
+  const Rect rect{{100, 100}, {200, 200}};
+  auto drawn = [&] {
+    graphics.BeginFrame({540, 960});
+    graphics.DrawImage({.rect = rect, .texture = picture});
+    const Image shot = graphics.Capture();
+    graphics.EndFrame();
+    return shot.At(200, 959 - 200);
+  };
+  EXPECT_EQ(drawn(), Rgba8(255, 0, 0, 255));
+  EXPECT_FALSE(picture->image().hasPixels());
+  EXPECT_EQ(picture->width(), 8);
+  EXPECT_EQ(drawn(), Rgba8(255, 0, 0, 255));
+  picture->Update(Image(8, 8, {0, 255, 0, 255}));
+  EXPECT_EQ(drawn(), Rgba8(0, 255, 0, 255));
+  Texture::DropPixelsOnUpload(false);
+}
+
 TEST_F(Gl, TextIsDrawnInsideItsBoxInItsColour) {
   Graphics graphics(MakeGlRenderDevice(*window));
   graphics.BeginFrame({540, 960});
