@@ -30,7 +30,7 @@ glm::vec3 SimBody::AngularFactor() const {
 }
 
 RigidTransform SimBody::pose() const {
-  return Glm(body_->getWorldTransform()) * Inverse(principal_);
+  return Glm(body_->getWorldTransform()) * fromPrincipal_;
 }
 
 glm::vec3 SimBody::worldCenterOfMass() const {
@@ -51,7 +51,7 @@ void SimBody::SetComTransform(const btTransform& t, bool resetMotion) {
 void SimBody::PlaceTriggers() {
   for (SimCollider* t : triggers_) {
     t->object_->setWorldTransform(body_->getWorldTransform() *
-                                  Bt(Inverse(principal_) * t->local_));
+                                  Bt(fromPrincipal_ * t->local_));
     if (t->object_->getBroadphaseHandle()) space_->world_->updateSingleAabb(t->object_.get());
   }
 }
@@ -257,7 +257,7 @@ void SimBody::Rebuild() {
   btCollisionShape* shape = emptyShape_.get();
   glm::vec3 inertia(mass_ / 6);
   if (solids_.size() == 1) {
-    principal_ = solids_[0]->local_;
+    SetPrincipal(solids_[0]->local_);
     solids_[0]->childIndex_ = 0;
     shape = solids_[0]->shape_.get();
     btVector3 i;
@@ -275,18 +275,18 @@ void SimBody::Rebuild() {
     btTransform principal;
     btVector3 i;
     placed.calculatePrincipalAxisTransform(masses.data(), principal, i);
-    principal_ = Glm(principal);
+    SetPrincipal(Glm(principal));
     inertia = Glm(i);
     auto shifted = std::make_unique<btCompoundShape>(false, static_cast<int>(solids_.size()));
     for (size_t k = 0; k < solids_.size(); ++k) {
-      shifted->addChildShape(Bt(Inverse(principal_) * solids_[k]->local_),
+      shifted->addChildShape(Bt(fromPrincipal_ * solids_[k]->local_),
                              solids_[k]->shape_.get());
       solids_[k]->childIndex_ = static_cast<int>(k);
     }
     shape = shifted.get();
     compound = std::move(shifted);
   } else {
-    principal_ = RigidTransform{};
+    SetPrincipal(RigidTransform{});
   }
   if (!inertiaFixed_) inertia_ = glm::max(inertia, vec3(1e-6f));
   body_->setCollisionShape(shape);

@@ -70,7 +70,7 @@ void SimCollider::BuildShape() {
 btTransform SimCollider::WorldTransform() const {
   if (object_) return object_->getWorldTransform();
   const SimBody& b = *body_;
-  return b.body_->getWorldTransform() * Bt(Inverse(b.principal_) * local_);
+  return b.body_->getWorldTransform() * Bt(b.fromPrincipal_ * local_);
 }
 
 RigidTransform SimCollider::worldPose() const {

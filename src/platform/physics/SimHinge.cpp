@@ -27,11 +27,11 @@ void SimHinge::Build() {
   if (constraint_ && inWorld_) w.removeConstraint(constraint_.get());
   inWorld_ = false;
   SimBody& a = *desc_.body;
-  const btTransform fa = Bt(Inverse(a.principal_) * frameA_);
+  const btTransform fa = Bt(a.fromPrincipal_ * frameA_);
   btRigidBody& rbB =
       desc_.connected ? desc_.connected->bullet() : btTypedConstraint::getFixedBody();
   const btTransform fb =
-      desc_.connected ? Bt(Inverse(desc_.connected->principal_) * frameB_) : Bt(frameB_);
+      desc_.connected ? Bt(desc_.connected->fromPrincipal_ * frameB_) : Bt(frameB_);
   constraint_ = std::make_unique<btHingeConstraint>(a.bullet(), rbB, fa, fb, false);
   if (desc_.useLimits)
     constraint_->setLimit(glm::radians(desc_.minAngle), glm::radians(desc_.maxAngle));

@@ -202,6 +202,11 @@ class SimBody {
   std::vector<SimCollider*> triggers_;
   std::vector<SimHinge*> hinges_;
   RigidTransform principal_;  // centre of mass and principal axes in the origin frame
+  RigidTransform fromPrincipal_;  // Inverse(principal_): every pose read needs it
+  void SetPrincipal(const RigidTransform& p) {
+    principal_ = p;
+    fromPrincipal_ = Inverse(p);
+  }
   glm::vec3 inertia_{1.0f / 6};
   bool inertiaFixed_ = false;
   RigidTransform previous_;

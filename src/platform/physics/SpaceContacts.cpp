@@ -101,18 +101,21 @@ void Space::ScanTriggers() {
   };
   const btBroadphasePairArray& pairs =
       broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+  // Kept across pairs: no allocation per trigger pair and step.
+  Points cb;
+  cb.m_closestDistanceThreshold = kTouchSlop;
+  std::vector<std::pair<PairKey, float>> found;
   for (int i = 0; i < pairs.size(); ++i) {
     auto* obj0 = static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
     auto* obj1 = static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
     const ProxyOwner* o0 = OwnerOf(obj0);
     const ProxyOwner* o1 = OwnerOf(obj1);
     if (!o0 || !o1 || (!IsTrigger(o0) && !IsTrigger(o1))) continue;
-    Points cb;
     cb.first = obj0;
-    cb.m_closestDistanceThreshold = kTouchSlop;
+    cb.hits.clear();
     world_->contactPairTest(obj0, obj1, cb);
     // Nearest approach of each collider pair (a body's children are tested together).
-    std::vector<std::pair<PairKey, float>> found;
+    found.clear();
     for (const auto& hit : cb.hits) {
       SimCollider* c0 = ColliderAt(o0, hit.index0);
       SimCollider* c1 = ColliderAt(o1, hit.index1);
