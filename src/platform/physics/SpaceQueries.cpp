@@ -17,6 +17,30 @@
 
 namespace hop::physics {
 
+namespace {
+
+// Broadphase visitors calling the visit straight, not through a std::function per candidate.
+template <class F>
+struct RayCandidates : btBroadphaseRayCallback {
+  explicit RayCandidates(F& f) : fn(f) {}
+  F& fn;
+  bool process(const btBroadphaseProxy* proxy) override {
+    fn(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+template <class F>
+struct BoxCandidates : btBroadphaseAabbCallback {
+  explicit BoxCandidates(F& f) : fn(f) {}
+  F& fn;
+  bool process(const btBroadphaseProxy* proxy) override {
+    fn(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+};
+
+}  // namespace
+
 void Space::VisitCandidates(
     glm::vec3 from, glm::vec3 to, float radius, LayerMask mask, bool hitTriggers,
     const std::function<void(SimCollider&, const btTransform&)>& visit) const {
@@ -33,27 +57,13 @@ void Space::VisitCandidates(
     for (SimCollider* c : owner->body->solids_)
       if (wanted(*c)) visit(*c, c->WorldTransform());
   };
-  struct Candidates : btBroadphaseRayCallback {
-    std::function<void(const btCollisionObject*)> fn;
-    bool process(const btBroadphaseProxy* proxy) override {
-      fn(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      return true;
-    }
-  } cb;
-  cb.fn = visitObject;
+  RayCandidates cb(visitObject);
   const btVector3 pad(radius, radius, radius);
   const btVector3 a = Bt(from), b = Bt(to);
   btVector3 dir = b - a;
   const btScalar length = dir.length();
   if (length < 1e-6f) {
-    struct Box : btBroadphaseAabbCallback {
-      std::function<void(const btCollisionObject*)> fn;
-      bool process(const btBroadphaseProxy* proxy) override {
-        fn(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
-      }
-    } box;
-    box.fn = visitObject;
+    BoxCandidates box(visitObject);
     broadphase_->aabbTest(a - pad - btVector3(1e-4f, 1e-4f, 1e-4f),
                           a + pad + btVector3(1e-4f, 1e-4f, 1e-4f), box);
     return;
