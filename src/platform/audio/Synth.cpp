@@ -6,8 +6,10 @@
 
 namespace hop::synth {
 
-void Mix::Echo(double delaySeconds, float feedback, int repeats, bool pingPong) {
-  const std::vector<float> dry = data_;
+void Mix::AddWithEcho(const Mix& source, double delaySeconds, float feedback, int repeats,
+                      bool pingPong) {
+  AddMix(source);
+  const std::vector<float>& dry = source.data_;
   const auto delay = std::ptrdiff_t(Frames(delaySeconds));
   float gain = 1.0f;
   for (int k = 1; k <= repeats; ++k) {

@@ -175,9 +175,11 @@ class Mix {
     for (std::size_t i = 0; i < data_.size(); ++i) data_[i] += other.data_[i];
   }
 
-  // A circular echo (stereo: alternating sides): y = x + Σ feedback^k · x delayed by k·delay.
-  // Circular, so a wrapped loop stays seamless.
-  void Echo(double delaySeconds, float feedback, int repeats, bool pingPong);
+  // Adds another buffer of the same length and layout with its echo (stereo: alternating
+  // sides): y += x + Σ feedback^k · x delayed by k·delay. The echo is circular for a wrapped
+  // buffer, so a loop stays seamless. x is read as it stands, so no copy of it is made.
+  void AddWithEcho(const Mix& dry, double delaySeconds, float feedback, int repeats,
+                   bool pingPong);
 
   // Scales to the given peak (dBFS), fades the last `fadeSeconds` out, and makes the clip.
   [[nodiscard]] AudioClip Finish(std::string name, double peakDb, double fadeSeconds) &&;
