@@ -6,7 +6,7 @@
 
 namespace hop::synth {
 
-void Mix::AddWithEcho(const Mix& source, double delaySeconds, float feedback, int repeats,
+void Mix::AddWithEcho(Mix source, double delaySeconds, float feedback, int repeats,
                       bool pingPong) {
   AddMix(source);
   const std::vector<float>& dry = source.data_;

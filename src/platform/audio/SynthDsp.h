@@ -177,8 +177,9 @@ class Mix {
 
   // Adds another buffer of the same length and layout with its echo (stereo: alternating
   // sides): y += x + Σ feedback^k · x delayed by k·delay. The echo is circular for a wrapped
-  // buffer, so a loop stays seamless. x is read as it stands, so no copy of it is made.
-  void AddWithEcho(const Mix& dry, double delaySeconds, float feedback, int repeats,
+  // buffer, so a loop stays seamless. x is read as it stands, so no copy of it is made, and
+  // it is freed on return, before the mix is finished.
+  void AddWithEcho(Mix dry, double delaySeconds, float feedback, int repeats,
                    bool pingPong);
 
   // Scales to the given peak (dBFS), fades the last `fadeSeconds` out, and makes the clip.

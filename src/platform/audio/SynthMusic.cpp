@@ -237,7 +237,7 @@ AudioClip MakeMenuLoop() {
       Hat(mix, grid.Seconds(bar, s), s % 4 ? 0.14f : 0.08f, false, seed++, 0.3f);
     }
   }
-  mix.AddWithEcho(lead, grid.Length(3), 0.3f, 6, true);
+  mix.AddWithEcho(std::move(lead), grid.Length(3), 0.3f, 6, true);
   return std::move(mix).Finish("music_menu", -3, 0);
 }
 
@@ -288,7 +288,7 @@ AudioClip MakeRunLoop() {
       Hat(mix, grid.Seconds(bar, s), s % 4 == 2 ? 0.2f : 0.1f, open, seed++, 0.35f);
     }
   }
-  mix.AddWithEcho(lead, grid.Length(3), 0.25f, 5, true);
+  mix.AddWithEcho(std::move(lead), grid.Length(3), 0.25f, 5, true);
   return std::move(mix).Finish("music_run", -3, 0);
 }
 
@@ -348,7 +348,7 @@ AudioClip MakeSwingLoop() {
       Tom(mix, grid.Seconds(bar, 11), 0.15f, 147, 0.4f);
     }
   }
-  mix.AddWithEcho(lead, grid.Length(4), 0.3f, 6, true);
+  mix.AddWithEcho(std::move(lead), grid.Length(4), 0.3f, 6, true);
   return std::move(mix).Finish("music_swing", -3, 0);
 }
 
