@@ -288,6 +288,15 @@ class Mapa:
         self._limites(x0, x1, y_inicio, y_max)
         return o
 
+    def poco_elevador(self, x0, x1, fim):
+        """A lift from 3 m up to 7 m between x0 and x1, in a shaft: a low wall on the near side
+        keeps a body the lift drops back with in the shaft, and the high ground (5.5 m, on to
+        `fim`) reaches 2 cm into it, so the drop ray finds no crack."""
+        self.coluna(round(x0 - 0.1, 4), round(x1 + 0.1, 4), 3.0)
+        self.elevador(x0, x1, 3.0, 7.0, 0.5)
+        self.parede(round(x0 - 0.4, 4), round(x0 - 0.1, 4), 3.0, 1.8)
+        self.coluna(round(x1 - 0.02, 4), fim, 5.5)
+
     def barra(self, x0, x1, y):
         """A grabbable bar (layer 14): a hand touching it holds on."""
         comps = (mesh("cylinder", (0.25, x1 - x0, 0.25), COR_BARRA)
@@ -779,11 +788,7 @@ def mapa10():
     # down 11 to 12.5 m past the bounce: on the lift wherever it is, 3 to 7 m up
     m.estrela(20.6, 12.3)
     # (the bounce point moves about half a metre with the moment of the tap: a wide lift)
-    m.coluna(23.9, 29.6, 3.0)
-    m.elevador(24.0, 29.5, 3.0, 7.0, 0.5)
-    # a low wall keeps a body the lift drops back with in its shaft
-    m.parede(23.6, 23.9, 3.0, 1.8)
-    m.coluna(29.48, 37.6, 5.5)  # into the shaft by 2 cm: no crack for the drop ray
+    m.poco_elevador(24.0, 29.5, 37.6)
     m.estrela(33.6, 6.3)
     m.coluna(37.6 + GAP, 45.6, 5.0)
     m.fim(42.6, 5.0)
@@ -831,10 +836,7 @@ def mapa12():
     # 10 to 15 m past the bounce, with the star at the throw's peak
     m.borracha(16 + GAP, 22.5, -0.3)
     m.estrela(27.3, 12.3)
-    m.coluna(30.6, 36.3, 3.0)
-    m.elevador(30.7, 36.2, 3.0, 7.0, 0.5)
-    m.parede(30.3, 30.6, 3.0, 1.8)
-    m.coluna(36.18, 49.7, 5.5)  # into the shaft by 2 cm: no crack for the drop ray
+    m.poco_elevador(30.7, 36.2, 49.7)
     m.checkpoint(38.7, 6.2)
     # one step up to the pool's edge: a seam between two tops of one height trips a run
     m.degrau(43.7, 49.7, 5.5, DEGRAU)
