@@ -7,8 +7,11 @@
 //         solver iterations, and nothing of our layers.
 // Prints one line per crowd size, then crowd50_ratio=R (ours over bare at 50) and
 // crowd50_ms=M (ours at 50). Then crowd map 5 as the game plays it: its whole headless frame
-// with 50 running runners (crowdmap_frame_ms) beside bare Bullet with the same bodies at the
-// map's own substeps and iterations (crowdmap_bare_ms) and their ratio.
+// with 50 running runners (crowdmap_frame_ms; at the crowd's time scale of 1.2 a 1/60 s frame
+// is one 0.02 s step) beside bare Bullet with the same runners' bodies at the map's own
+// substeps and iterations (crowdmap_bare_ms), the two taking turns in one process, and the
+// median of their ratios block by block (crowdmap_ratio).
+// Modes for a profiler or a quick look: `mapa [N]`, `bare SUBSTEPS ITERATIONS [N]`, `par [R]`.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -27,6 +30,8 @@
 #include "platform/anim/Clip.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BulletAccess.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Space.h"
@@ -225,110 +230,229 @@ void DriveBare(BareRunner& r, float h) {
   }
 }
 
-double BareStep(int n, const Clip& run, int substepsOverride = 0, int iterationsOverride = 0) {
-  PhysicsSettings settings = PhysicsWorld::AssetSettings();
-  if (substepsOverride > 0) settings.substeps = substepsOverride;
-  if (iterationsOverride > 0) settings.solverIterations = iterationsOverride;
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher(&config);
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-  world.setGravity(Bt(settings.gravity));
-  world.getSolverInfo().m_numIterations = settings.solverIterations;
-  world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
-  btBoxShape groundShape(btVector3(200, 0.5f, 200));
-  btRigidBody ground(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &groundShape));
-  ground.getWorldTransform().setOrigin(btVector3(0, -0.5f, 0));
-  ground.setFriction(0.8f);
-  world.addRigidBody(&ground, kGroundGroup, -1);
-
-  std::vector<BareRunner> runners(static_cast<std::size_t>(n));
-  auto poseAt = [&](int i, float t) {
-    Pose p;
-    run.Sample(t + 0.1f * static_cast<float>(i), true, p);
-    const glm::vec3 feet =
-        Glm(runners[static_cast<std::size_t>(i)].capsule->getCenterOfMassPosition()) -
-        glm::vec3(0, 0.85f, 0);
-    return Skeleton().Solve(p, {feet, {}});
-  };
-  for (int i = 0; i < n; ++i) {
-    Pose p;
-    run.Sample(0.1f * static_cast<float>(i), true, p);
-    const JointPose pose = Skeleton().Solve(p, {Start(i), {}});
-    BuildBare(runners[static_cast<std::size_t>(i)], world, pose, Start(i));
-    AimBare(runners[static_cast<std::size_t>(i)], pose);
-  }
-  struct Hook {
-    std::vector<BareRunner>* runners;
-  } hook{&runners};
-  world.setInternalTickCallback(
-      [](btDynamicsWorld* w, btScalar h) {
-        for (BareRunner& r : *static_cast<Hook*>(w->getWorldUserInfo())->runners) DriveBare(r, h);
-      },
-      &hook, true);
-  const int substeps = settings.substeps;
-  const float h = kStep / static_cast<float>(substeps);
-  std::chrono::steady_clock::duration spent{};
-  for (int s = 0; s < kWarmSteps + kTimedSteps; ++s) {
-    const float t = static_cast<float>(s) * kStep;
-    const auto a = std::chrono::steady_clock::now();
+// A bare world that can be stepped a block at a time, so that it can take turns with the
+// game's frame in one process and both see the same machine.
+class BareWorld {
+ public:
+  BareWorld(int n, const Clip& run, int substepsOverride = 0, int iterationsOverride = 0)
+      : run_(run), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    PhysicsSettings settings = PhysicsWorld::AssetSettings();
+    if (substepsOverride > 0) settings.substeps = substepsOverride;
+    if (iterationsOverride > 0) settings.solverIterations = iterationsOverride;
+    substeps_ = settings.substeps;
+    world_.setGravity(Bt(settings.gravity));
+    world_.getSolverInfo().m_numIterations = settings.solverIterations;
+    world_.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+    ground_.getWorldTransform().setOrigin(btVector3(0, -0.5f, 0));
+    ground_.setFriction(0.8f);
+    world_.addRigidBody(&ground_, kGroundGroup, -1);
+    runners_.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-      BareRunner& r = runners[static_cast<std::size_t>(i)];
+      Pose p;
+      run.Sample(0.1f * static_cast<float>(i), true, p);
+      const JointPose pose = Skeleton().Solve(p, {Start(i), {}});
+      BuildBare(runners_[static_cast<std::size_t>(i)], world_, pose, Start(i));
+      AimBare(runners_[static_cast<std::size_t>(i)], pose);
+    }
+    world_.setInternalTickCallback(
+        [](btDynamicsWorld* w, btScalar h) {
+          for (BareRunner& r : *static_cast<std::vector<BareRunner>*>(w->getWorldUserInfo()))
+            DriveBare(r, h);
+        },
+        &runners_, true);
+  }
+  ~BareWorld() {
+    for (BareRunner& r : runners_) {
+      for (auto& j : r.joints) world_.removeConstraint(j.get());
+      for (auto& b : r.bodies) world_.removeRigidBody(b.get());
+    }
+    world_.removeRigidBody(&ground_);
+  }
+  BareWorld(const BareWorld&) = delete;
+  BareWorld& operator=(const BareWorld&) = delete;
+
+  // One 0.02 s step: the motor's rule and the clip's pose for every runner, then the substeps.
+  void Step() {
+    const float t = static_cast<float>(step_) * kStep;
+    for (int i = 0; i < static_cast<int>(runners_.size()); ++i) {
+      BareRunner& r = runners_[static_cast<std::size_t>(i)];
       // The motor's rule, as ours: run at full speed along +z once started.
       btVector3 v = r.capsule->getLinearVelocity();
-      const float want = s >= kWarmSteps / 2 ? kSpeed : 0.0f;
+      const float want = step_ >= kWarmSteps / 2 ? kSpeed : 0.0f;
       v.setZ(v.z() + std::clamp(want - v.z(), -25.0f * kStep, 25.0f * kStep));
       r.capsule->setLinearVelocity(v);
-      AimBare(r, poseAt(i, t));
+      Pose p;
+      run_.Sample(t + 0.1f * static_cast<float>(i), true, p);
+      const glm::vec3 feet = Glm(r.capsule->getCenterOfMassPosition()) - glm::vec3(0, 0.85f, 0);
+      AimBare(r, Skeleton().Solve(p, {feet, {}}));
     }
-    for (int k = 0; k < substeps; ++k) world.stepSimulation(h, 0, h);
+    const float h = kStep / static_cast<float>(substeps_);
+    for (int k = 0; k < substeps_; ++k) world_.stepSimulation(h, 0, h);
+    ++step_;
+  }
+
+  [[nodiscard]] int pairs() { return world_.getPairCache()->getNumOverlappingPairs(); }
+  [[nodiscard]] int objects() const { return world_.getNumCollisionObjects(); }
+  [[nodiscard]] int constraints() const { return world_.getNumConstraints(); }
+
+ private:
+  const Clip& run_;
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_;
+  btBoxShape groundShape_{btVector3(200, 0.5f, 200)};
+  btRigidBody ground_{btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &groundShape_)};
+  std::vector<BareRunner> runners_;
+  int substeps_ = 1;
+  int step_ = 0;
+};
+
+double BareStep(int n, const Clip& run, int substepsOverride = 0, int iterationsOverride = 0) {
+  BareWorld world(n, run, substepsOverride, iterationsOverride);
+  std::chrono::steady_clock::duration spent{};
+  for (int s = 0; s < kWarmSteps + kTimedSteps; ++s) {
+    const auto a = std::chrono::steady_clock::now();
+    world.Step();
     if (s >= kWarmSteps) spent += std::chrono::steady_clock::now() - a;
   }
-  for (BareRunner& r : runners) {
-    for (auto& j : r.joints) world.removeConstraint(j.get());
-    for (auto& b : r.bodies) world.removeRigidBody(b.get());
-  }
-  world.removeRigidBody(&ground);
   return Millis(spent) / kTimedSteps;
 }
 
 // --- a crowd map -------------------------------------------------------------------------------
 
-struct MapaMedido {
-  double ms = 0;
-  int corredores = 0, substeps = 0, iteracoes = 0;
+// Crowd map 5 (50 runners) as the game plays it headless: 1/60 s frames, a 0.02 s physics step
+// in five frames of six. Its whole frame: physics, puppets, animators, rays, the runners' and the
+// controller's logic, the camera and the menus.
+class Mapa {
+ public:
+  struct Bloco {
+    double ms = 0;      // the block's frames, all of it
+    int64_t steps = 0;  // physics steps in it
+    int frames = 0;
+  };
+
+  // Loads the map, starts the run and lets the crowd get going (30 frames, untimed).
+  bool Abre() {
+    if (!engine_.LoadBuild()) return false;
+    const auto build = Assets::LoadJson("scenes/build.json");
+    int indice = -1;
+    for (size_t i = 0; i < (*build)["scenes"].size(); ++i)
+      if ((*build)["scenes"][i] == "scenes/crowd/crowd5.json") indice = static_cast<int>(i);
+    if (indice < 0 || !engine_.LoadSceneNow(indice)) return false;
+    engine_.Frame(kQuadro);
+    controle_ = engine_.FindObjectOfType<ControleJumper>();
+    if (!controle_) return false;
+    controle_->IniciaJogo();
+    for (int i = 0; i < 30; ++i) engine_.Frame(kQuadro);
+    return true;
+  }
+
+  Bloco Roda(int quadros) {
+    Bloco b;
+    const int64_t antes = Time::fixedStepCount();
+    const auto a = std::chrono::steady_clock::now();
+    for (int i = 0; i < quadros; ++i) engine_.Frame(kQuadro);
+    b.ms = Millis(std::chrono::steady_clock::now() - a);
+    b.steps = Time::fixedStepCount() - antes;
+    b.frames = quadros;
+    return b;
+  }
+
+  [[nodiscard]] int corredores() const { return controle_ ? controle_->quantos : 0; }
+  // Runners whose ragdoll is simulated now (not waiting, not lost).
+  [[nodiscard]] int ativos() {
+    int n = 0;
+    for (Puppet* p : engine_.FindObjectsOfType<Puppet>())
+      n += p->mode == PuppetMode::active && p->core() != nullptr;
+    return n;
+  }
+  [[nodiscard]] const PhysicsSettings& settings() const {
+    return PhysicsWorld::Get()->space().settings();
+  }
+  [[nodiscard]] int pairs() const {
+    return physics::BulletWorld()->getPairCache()->getNumOverlappingPairs();
+  }
+  [[nodiscard]] int objects() const { return physics::BulletWorld()->getNumCollisionObjects(); }
+  [[nodiscard]] int constraints() const { return physics::BulletWorld()->getNumConstraints(); }
+
+  static constexpr float kQuadro = 1.0f / 60;
+
+ private:
+  Engine engine_;
+  ControleJumper* controle_ = nullptr;
 };
 
-// The whole headless frame of crowd map 5 (50 runners) once its crowd runs: physics, puppets,
-// animators, rays, the runners' and the controller's logic, the camera and the menus. The first
-// 300 frames after the start, before the first gap; one 0.02 s physics step per frame.
-MapaMedido MapaFrame() {
-  MapaMedido r;
-  Engine engine;
-  if (!engine.LoadBuild()) return r;
-  const auto build = Assets::LoadJson("scenes/build.json");
-  int indice = -1;
-  for (size_t i = 0; i < (*build)["scenes"].size(); ++i)
-    if ((*build)["scenes"][i] == "scenes/crowd/crowd5.json") indice = static_cast<int>(i);
-  if (indice < 0 || !engine.LoadSceneNow(indice)) return r;
-  engine.Frame(1.0f / 60);
-  ControleJumper* controle = engine.FindObjectOfType<ControleJumper>();
-  if (!controle) return r;
-  controle->IniciaJogo();
-  for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60);
-  std::chrono::steady_clock::duration gasto{};
-  constexpr int kQuadros = 150;
-  for (int i = 0; i < kQuadros; ++i) {
-    const auto a = std::chrono::steady_clock::now();
-    engine.Frame(1.0f / 60);
-    gasto += std::chrono::steady_clock::now() - a;
+double Mediana(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+// The map's frame and bare Bullet (50 runners, the map's substeps and iterations) take turns in
+// blocks of half a second of game time, in this one process, so that a slow spell of the
+// machine slows both: `rodadas` loads of the map, each the first 150 frames of its run (before
+// the first gap) in five blocks. The order within a pair of blocks alternates. The ratio is
+// per equal game time: the map's frames over the bare steps that simulate as long.
+void Intercalado(const Clip& run, int rodadas) {
+  constexpr int kQuadrosBloco = 30, kBlocos = 5;
+  std::vector<double> quadro, passo, bare, razao;
+  int corredores = 0, ativos = 0, substeps = 0, iteracoes = 0;
+  int objetosMapa = 0, paresMapa = 0, juntasMapa = 0, objetosBare = 0, paresBare = 0,
+      juntasBare = 0;
+  for (int r = 0; r < rodadas; ++r) {
+    Mapa mapa;
+    if (!mapa.Abre()) {
+      std::fprintf(stderr, "crowd map 5 did not load\n");
+      return;
+    }
+    substeps = mapa.settings().substeps;
+    iteracoes = mapa.settings().solverIterations;
+    BareWorld world(50, run, substeps, iteracoes);
+    for (int s = 0; s < kWarmSteps; ++s) world.Step();
+    for (int b = 0; b < kBlocos; ++b) {
+      auto ours = [&] { return mapa.Roda(kQuadrosBloco); };
+      auto theirs = [&] {
+        const int64_t steps = std::llround(kQuadrosBloco * Mapa::kQuadro / kStep);
+        const auto a = std::chrono::steady_clock::now();
+        for (int64_t s = 0; s < steps; ++s) world.Step();
+        return Millis(std::chrono::steady_clock::now() - a) / static_cast<double>(steps);
+      };
+      Mapa::Bloco o;
+      double t = 0;
+      if ((r + b) % 2 == 0) {
+        o = ours();
+        t = theirs();
+      } else {
+        t = theirs();
+        o = ours();
+      }
+      const double porPasso = o.ms / static_cast<double>(std::max<int64_t>(o.steps, 1));
+      quadro.push_back(o.ms / o.frames);
+      passo.push_back(porPasso);
+      bare.push_back(t);
+      razao.push_back(porPasso / t);
+    }
+    corredores = mapa.corredores();
+    ativos = mapa.ativos();
+    objetosMapa = mapa.objects(), paresMapa = mapa.pairs(), juntasMapa = mapa.constraints();
+    objetosBare = world.objects(), paresBare = world.pairs(), juntasBare = world.constraints();
   }
-  r.ms = Millis(gasto) / kQuadros;
-  r.corredores = controle->quantos;
-  r.substeps = PhysicsWorld::Get()->space().settings().substeps;
-  r.iteracoes = PhysicsWorld::Get()->space().settings().solverIterations;
-  return r;
+  std::printf("# crowd map 5: %d runners, %d simulated ragdolls at the end, %d substep(s) x %d "
+              "iterations; %zu block pairs of 0.5 s game time, medians\n",
+              corredores, ativos, substeps, iteracoes, razao.size());
+  std::printf("# bullet world: map %d objects, %d constraints, %d pairs; bare %d objects, %d "
+              "constraints, %d pairs\n",
+              objetosMapa, juntasMapa, paresMapa, objetosBare, juntasBare, paresBare);
+  std::printf("crowdmap_frame_ms=%.3f\n", Mediana(quadro));
+  std::printf("crowdmap_step_ms=%.3f\n", Mediana(passo));
+  std::printf("crowdmap_bare_ms=%.3f\n", Mediana(bare));
+  std::printf("crowdmap_ratio=%.3f\n", Mediana(razao));
+  std::vector<double> porQuadro;
+  for (std::size_t i = 0; i < quadro.size(); ++i) porQuadro.push_back(quadro[i] / bare[i]);
+  std::printf("crowdmap_frame_over_bare_step=%.3f\n", Mediana(porQuadro));
 }
 
 }  // namespace
@@ -337,10 +461,20 @@ int main(int argc, char** argv) {
   const PhysicsSettings& settings = PhysicsWorld::AssetSettings();
   const std::shared_ptr<const Clip> run = LoadClip("anim/clips/Run.json");
   if (!run) return 1;
-  // `bench_crowd mapa [N]`: only crowd map 5's frame, N times over, for a profiler.
+  // `bench_crowd mapa [N]`: only crowd map 5's frame, N loads of it, for a profiler.
   if (argc > 1 && std::string(argv[1]) == "mapa") {
     const int vezes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
-    for (int k = 0; k < vezes; ++k) std::printf("crowdmap_frame_ms=%.3f\n", MapaFrame().ms);
+    for (int k = 0; k < vezes; ++k) {
+      Mapa mapa;
+      if (!mapa.Abre()) return 1;
+      const Mapa::Bloco b = mapa.Roda(150);
+      std::printf("crowdmap_frame_ms=%.3f\n", b.ms / b.frames);
+    }
+    return 0;
+  }
+  // `bench_crowd par [R]`: the map's frame and bare Bullet in turns, R loads of the map.
+  if (argc > 1 && std::string(argv[1]) == "par") {
+    Intercalado(*run, argc > 2 ? std::max(1, std::atoi(argv[2])) : 4);
     return 0;
   }
   // `bench_crowd bare SUBSTEPS ITERATIONS [N]`: only bare Bullet with 50 runners.
@@ -367,19 +501,6 @@ int main(int argc, char** argv) {
   std::printf("crowd50_ratio=%.2f\n", ours50 / bare50);
   std::printf("crowd50_ms=%.3f\n", ours50);
 
-  // Crowd map 5 at its own physics effort, beside bare Bullet at the same effort.
-  MapaMedido mapa{1e9};
-  double bare = 1e9;
-  for (int k = 0; k < 3; ++k) {
-    const MapaMedido m = MapaFrame();
-    if (m.ms < mapa.ms) mapa = m;
-    bare = std::min(bare, BareStep(mapa.corredores > 0 ? mapa.corredores : 50, *run, m.substeps,
-                                   m.iteracoes));
-  }
-  std::printf("# crowd map 5: %d runners running, %d substep(s) x %d iterations\n",
-              mapa.corredores, mapa.substeps, mapa.iteracoes);
-  std::printf("crowdmap_frame_ms=%.3f\n", mapa.ms);
-  std::printf("crowdmap_bare_ms=%.3f\n", bare);
-  std::printf("crowdmap_ratio=%.2f\n", mapa.ms / bare);
+  Intercalado(*run, 4);
   return 0;
 }
