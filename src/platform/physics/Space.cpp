@@ -13,6 +13,7 @@
 
 #include "platform/core/Assert.h"
 #include "platform/core/Log.h"
+#include "platform/physics/SeparationBound.h"
 #include "platform/physics/SpaceInternal.h"
 
 namespace hop::physics {
@@ -50,6 +51,41 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 
+namespace {
+
+// Bullet's search for a pair's contact points, less the searches whose result nothing reads:
+// - a trigger's: triggers are tested afresh after the step (ScanTriggers), and Bullet's points
+//   for them neither push nor are read;
+// - that of a pair that holds no points and whose shapes are plainly farther apart than the
+//   distance at which a point would be kept (a ragdoll's parts sit in each other's bounds all
+//   the time, and most never touch).
+// A pair is always searched once, when Bullet makes its algorithm: its manifold is made when
+// it was before, so the solver meets the same contacts in the same order and the step comes
+// out bit for bit as with every search made.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+  if (pair.m_algorithm) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const ProxyOwner* a = OwnerOf(o0);
+    const ProxyOwner* b = OwnerOf(o1);
+    if (a && b && (IsTrigger(a) || IsTrigger(b))) return;
+    thread_local btManifoldArray manifolds;  // kept: no allocation per pair
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    if (manifolds.size() == 1 && manifolds[0]->getNumContacts() == 0) {
+      // A centimetre to spare against rounding: the bound only has to catch the plain cases.
+      constexpr float kSpare = 0.01f;
+      const std::optional<float> gap =
+          SeparationBound(*o0->getCollisionShape(), o0->getWorldTransform(),
+                          *o1->getCollisionShape(), o1->getWorldTransform());
+      if (gap && *gap > manifolds[0]->getContactBreakingThreshold() + kSpare) return;
+    }
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
 
 Space::Space(const PhysicsSettings& settings) : settings_(settings) {
   gCalculateCombinedFrictionCallback = &MeanFriction;
@@ -61,6 +97,7 @@ Space::Space(const PhysicsSettings& settings) : settings_(settings) {
   info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
   config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_->setNearCallback(&NearCallback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   filter_ = std::make_unique<PairFilter>();
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
