@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "platform/prefs/PrefStore.h"
+#include "platform/prefs/StoreImage.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -409,14 +410,26 @@ bool Progress(const fs::path& data) {
   return status == 0;
 }
 
-// The same, but the game is killed once the map's stars are in: only the copy taken when the
-// map was completed can hold them.
+// The star balance in the last good copy beside the store; -1 when it holds none.
+long CopiedStars(const fs::path& data) {
+  std::ifstream in(data / "prefs.sqlite.backup", std::ios::binary);
+  const hop::prefs::Reading copy = hop::prefs::Read({std::istreambuf_iterator<char>(in), {}});
+  const auto it = copy.rows.find("Estrelas");
+  return it == copy.rows.end() || !it->second.isInt ? -1 : static_cast<long>(it->second.i);
+}
+
+// The same, but the game is killed once the map's stars are in and the store's thread has
+// written the copy taken when the map was completed: only that copy can hold them.
 bool ProgressKilledAfterTheMap(const fs::path& data) {
   const fs::path file = gScripts / "killed-after-the-map.script";
   WriteBytes(file, std::string(kPlayMap1) + "pref get Estrelas\nframes 1000000\nquit\n");
   Game game(data, file);
   while (game.output().find("Estrelas = 6") == std::string::npos) {
     if (!game.Pump(5)) return false;
+  }
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (CopiedStars(data) != 6) {
+    if (Clock::now() > deadline || !game.Pump(5)) return false;
   }
   game.Kill();
   game.Wait();

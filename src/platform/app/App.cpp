@@ -137,7 +137,14 @@ int RunApp(const AppOptions& o) {
     }
     Input::BeginFrame(frameSeconds);
     if (window) {
-      window->PollEvents([](const SDL_Event& e) { Input::HandleEvent(e); });
+      window->PollEvents([](const SDL_Event& e) {
+        Input::HandleEvent(e);
+        // The app may be killed in the background without a word: what the store still has
+        // to sync goes to the disk first.
+        if (e.type == SDL_APP_WILLENTERBACKGROUND ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+          PlayerPrefs::Flush();
+      });
       if (window->quitRequested()) break;
       updateScreen();
     }

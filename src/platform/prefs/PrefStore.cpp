@@ -7,20 +7,28 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <random>
+#include <thread>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/prefs/StoreImage.h"
 
-// Journal mode: WAL. With synchronous=FULL a commit in WAL mode is one append to the log plus
-// an fsync of it, and it is durable when the statement returns, power cut included. In the
-// rollback (DELETE) mode a commit is only final once the journal's unlink reaches the disk,
-// which FULL does not wait for (SQLite needs synchronous=EXTRA for that). The price of WAL is
-// the "-wal" and "-shm" files beside the store, which a moved-aside store takes with it.
+// Journal mode: WAL. A commit is one append to the log; the game's connection runs with
+// synchronous=NORMAL, so the append is in the file (a crash of the game keeps it) when the
+// statement returns, and the store's thread fsyncs the log right after, which makes it survive
+// a power cut too. No frame waits for the disk: the checkpoint and the last good copy are the
+// thread's as well, on a connection of its own. In the rollback (DELETE) mode a commit is only
+// final once the journal's unlink reaches the disk, which SQLite's synchronous=EXTRA waits
+// for; that mode syncs on the calling thread. The price of WAL is the "-wal" and "-shm" files
+// beside the store, which a moved-aside store takes with it.
 //
 // Nothing in SQLite ties a "-wal" file to its database: a log left beside another copy of the
 // store would be replayed into it. So the store carries an identity row (identity, epoch,
@@ -37,7 +45,10 @@ using prefs::Rows;
 namespace {
 
 constexpr int kBusyTimeoutMs = 250;  // another process holding the file (a second instance)
+constexpr int kThreadBusyTimeoutMs = 5000;  // the store thread waiting for the game's writes
 constexpr int kCheckpointFrames = 200;
+// The first commit of a log: it was started against the file at epoch E (see above).
+constexpr const char* kStampSql = "UPDATE store SET base = epoch, epoch = epoch + 1 WHERE id = 1";
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 struct DbCloser {
@@ -209,6 +220,234 @@ std::string KeyList(const std::vector<std::string>& keys) {
   return list;
 }
 
+// True when the store's log holds nothing: the next commit starts a new one.
+bool LogIsEmpty(const fs::path& store) {
+  struct stat st{};
+  return ::stat(WithSuffix(store, "-wal").c_str(), &st) != 0 || st.st_size == 0;
+}
+
+// Copies the log into the file and empties it.
+int CheckpointLog(sqlite3* db) {
+  return sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+// Keeps the last good copy of `db`: SQLite's online backup into memory, then written beside
+// the store so that a crash leaves the previous copy or the new one whole. Why it failed, or
+// nothing.
+std::optional<std::string> CopyToBackup(sqlite3* db, const fs::path& backupFile) {
+  sqlite3* raw = nullptr;
+  if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(raw);
+    return "out of memory";
+  }
+  Db copy(raw);
+  sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", db, "main");
+  int rc = SQLITE_ERROR;
+  if (backup) {
+    rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+  }
+  if (rc != SQLITE_DONE) return std::string(sqlite3_errmsg(copy.get()));
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(copy.get(), "main", &size, 0);
+  if (!bytes) return "out of memory";
+  std::string error;
+  const bool ok = WriteAtomically(
+      backupFile, std::string_view(reinterpret_cast<const char*>(bytes), size), error);
+  sqlite3_free(bytes);
+  if (!ok) return error;
+  return std::nullopt;
+}
+
+// The work a file store leaves for right after its calls, so that no frame waits for the
+// disk: the log synced (a crash of the game keeps a write already; this makes a power cut keep
+// it too), the checkpoint with the first commit of the new log, and the last good copy. It
+// runs on a thread of its own with a connection of its own, started at the first work asked
+// for. The log is not thread-safe, so failures wait here for the store's next call on the
+// game's thread, which logs them; failed work is done again with the next work asked for.
+class StoreThread {
+ public:
+  // The kinds of work, as bits.
+  static constexpr unsigned sync = 1, checkpoint = 2, backup = 4;
+
+  explicit StoreThread(fs::path store) : store_(std::move(store)) {
+    // Opened now, before more writes: a sync reports the write-back errors of a file since
+    // the descriptor was opened.
+    logFd_ = ::open(WithSuffix(store_, "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    std::lock_guard lock(LiveMutex());
+    Live().push_back(this);
+  }
+  ~StoreThread() {
+    {
+      std::lock_guard lock(m_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    if (logFd_ >= 0) ::close(logFd_);
+    std::lock_guard lock(LiveMutex());
+    std::erase(Live(), this);
+  }
+  StoreThread(const StoreThread&) = delete;
+  StoreThread& operator=(const StoreThread&) = delete;
+
+  void Ask(unsigned work) {
+    {
+      std::lock_guard lock(m_);
+      wanted_ |= work | std::exchange(retry_, 0);
+      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_one();
+  }
+
+  // Waits until the work asked for is done; failed work is asked for again first.
+  void Wait() {
+    std::unique_lock lock(m_);
+    if (retry_ != 0) {
+      wanted_ |= std::exchange(retry_, 0);
+      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+      wake_.notify_one();
+    }
+    done_.wait(lock, [&] { return wanted_ == 0 && working_ == 0; });
+  }
+
+  // While the thread checkpoints it holds the store's write lock: a write of the game waits
+  // for it (up to `limit`) rather than failing. False when it is not checkpointing.
+  bool WaitCheckpoint(std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_);
+    if ((working_ & checkpoint) == 0) return false;
+    done_.wait_for(lock, limit, [&] { return (working_ & checkpoint) == 0; });
+    return true;
+  }
+
+  // Failures of `kinds` of work since they were last taken.
+  std::vector<std::string> TakeFailures(unsigned kinds) {
+    std::lock_guard lock(m_);
+    std::vector<std::string> taken;
+    std::erase_if(failures_, [&](const auto& f) {
+      if ((f.first & kinds) == 0) return false;
+      taken.push_back(f.second);
+      return true;
+    });
+    return taken;
+  }
+
+  // Opening a store waits for the work of every store open in this process.
+  static void WaitForAll() {
+    std::lock_guard lock(LiveMutex());
+    for (StoreThread* t : Live()) {
+      if (t->owner_ == ::getpid()) t->Wait();  // not the threads of a parent before a fork
+    }
+  }
+
+ private:
+  static std::mutex& LiveMutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::vector<StoreThread*>& Live() {
+    static std::vector<StoreThread*> live;
+    return live;
+  }
+
+  void Run() {
+    std::unique_lock lock(m_);
+    for (;;) {
+      wake_.wait(lock, [&] { return wanted_ != 0 || stopping_; });
+      if (wanted_ == 0) break;
+      working_ = std::exchange(wanted_, 0);
+      lock.unlock();
+      std::vector<std::pair<unsigned, std::string>> failed;
+      unsigned retry = 0;
+      auto fail = [&](unsigned w, std::string why) {
+        retry |= w;
+        if (!why.empty()) failed.emplace_back(w, std::move(why));
+      };
+      if (working_ & sync) {
+        if (logFd_ >= 0 && ::fdatasync(logFd_) != 0)
+          fail(sync, fmt::format("syncing {}-wal failed: {}", store_.string(), std::strerror(errno)));
+      }
+      if (working_ & checkpoint) {
+        if (auto why = CheckpointAndStamp()) fail(checkpoint, *why);
+      }
+      if (working_ & backup) {
+        if (!Connected()) {
+          fail(backup, "the last good copy was not updated: " + connectError_);
+        } else if (auto why = CopyToBackup(db_.get(), WithSuffix(store_, ".backup"))) {
+          fail(backup, "the last good copy was not updated: " + *why);
+        }
+      }
+      lock.lock();
+      working_ = 0;
+      retry_ |= retry;
+      for (auto& f : failed) failures_.push_back(std::move(f));
+      done_.notify_all();
+    }
+    lock.unlock();
+    stamp_.reset();
+    db_.reset();
+  }
+
+  bool Connected() {
+    if (db_) return true;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(store_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) {
+      connectError_ = raw ? sqlite3_errmsg(raw) : "out of memory";
+      return false;
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kThreadBusyTimeoutMs);
+    sqlite3_wal_autocheckpoint(db.get(), 0);  // checkpoints are the store's own
+    sqlite3_stmt* stamp = nullptr;
+    if (sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db.get(), kStampSql, -1, &stamp, nullptr) != SQLITE_OK) {
+      connectError_ = sqlite3_errmsg(db.get());
+      return false;
+    }
+    stamp_.reset(stamp);
+    db_ = std::move(db);
+    return true;
+  }
+
+  // The checkpoint, then the new log's first commit (its identity stamp), so that the game's
+  // next write finds a log already started: the first commit of a log syncs its header even
+  // with synchronous=NORMAL. Another instance holding the file is no failure: the checkpoint
+  // is tried again later.
+  std::optional<std::string> CheckpointAndStamp() {
+    if (!Connected()) return "checkpoint: " + connectError_;
+    int rc = CheckpointLog(db_.get());
+    if ((rc & 0xff) == SQLITE_BUSY) return std::string();
+    if (rc != SQLITE_OK) return fmt::format("checkpoint: {} ({})", sqlite3_errmsg(db_.get()), rc);
+    rc = sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_BUSY) return std::nullopt;  // the game writes, and stamps itself
+    if (rc == SQLITE_OK && LogIsEmpty(store_)) {
+      rc = sqlite3_step(stamp_.get()) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_.get());
+      sqlite3_reset(stamp_.get());
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return std::nullopt;
+    std::string why = fmt::format("starting the log: {} ({})", sqlite3_errmsg(db_.get()), rc);
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return why;
+  }
+
+  const fs::path store_;
+  const pid_t owner_ = ::getpid();
+  int logFd_ = -1;
+  Db db_;  // the thread's connection, used on the thread only
+  Statement stamp_;
+  std::string connectError_;
+
+  std::mutex m_;
+  std::condition_variable wake_, done_;
+  unsigned wanted_ = 0, working_ = 0, retry_ = 0;
+  bool stopping_ = false;
+  std::vector<std::pair<unsigned, std::string>> failures_;
+  std::thread thread_;
+};
+
 }  // namespace
 
 struct PrefStore::Impl {
@@ -220,12 +459,20 @@ struct PrefStore::Impl {
   Statement get, set, has, erase, eraseAll, begin, commit, rollback, stamp;
   std::int64_t seq = 0;
   int walFrames = 0;
+  bool wal = false;  // the journal is a write-ahead log, which the store thread syncs
+  std::unique_ptr<StoreThread> thread;  // a file store's, from its first write
 
   Impl(Kind k, fs::path p) : kind(k), path(std::move(p)) {}
   ~Impl() { Close(); }
 
+  // The store thread's work is done first; the last checkpoint and copy are then made here.
   void Close() {
     if (kind == Kind::file && db) {
+      if (thread) {
+        thread->Wait();
+        Report(StoreThread::sync | StoreThread::checkpoint | StoreThread::backup);
+        thread.reset();
+      }
       Checkpoint();
       Backup();
     }
@@ -233,9 +480,23 @@ struct PrefStore::Impl {
   }
 
   void Disconnect() {
+    thread.reset();
     for (Statement* s : {&get, &set, &has, &erase, &eraseAll, &begin, &commit, &rollback, &stamp})
       s->reset();
     db.reset();
+  }
+
+  StoreThread& Thread() {
+    if (!thread) thread = std::make_unique<StoreThread>(path);
+    return *thread;
+  }
+
+  // Logs what the store thread could not do since the last report; true when there was any.
+  bool Report(unsigned kinds) {
+    if (!thread) return false;
+    const std::vector<std::string> failures = thread->TakeFailures(kinds);
+    for (const std::string& why : failures) LogError("[Prefs] {}", why);
+    return !failures.empty();
   }
 
   fs::path BackupPath() const { return WithSuffix(path, ".backup"); }
@@ -252,6 +513,7 @@ struct PrefStore::Impl {
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     if (kind == Kind::file) {
+      sqlite3_busy_handler(db.get(), &Impl::Busy, this);
       if (auto failure = SetJournal()) return failure;
       // Checkpoints are the store's own (see the top of the file).
       sqlite3_wal_hook(
@@ -268,6 +530,16 @@ struct PrefStore::Impl {
     if (auto failure = PrepareAll()) return failure;
     if (auto failure = MaxSeq()) return failure;
     return std::nullopt;
+  }
+
+  // Another connection holds the write lock. The store thread's checkpoint is waited for, so
+  // that a write never fails for it; anyone else (a second instance) for kBusyTimeoutMs.
+  static int Busy(void* self, int count) {
+    auto* impl = static_cast<Impl*>(self);
+    if (impl->thread && impl->thread->WaitCheckpoint(std::chrono::seconds(2))) return 1;
+    if (count >= kBusyTimeoutMs) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
   }
 
   std::optional<Failure> Exec(const char* sql) {
@@ -297,7 +569,10 @@ struct PrefStore::Impl {
   std::optional<Failure> SetJournal() {
     std::vector<std::string> rows;
     if (auto failure = Rows("PRAGMA journal_mode=WAL", rows)) return failure;
-    if (!rows.empty() && rows[0] == "wal") return Exec("PRAGMA synchronous=FULL");
+    if (!rows.empty() && rows[0] == "wal") {
+      wal = true;
+      return Exec("PRAGMA synchronous=NORMAL");
+    }
     // Without WAL (a file system with no shared memory) a commit needs the journal's unlink
     // synced as well to be durable.
     LogWarning("[Prefs] {}: journal mode WAL unavailable ({}), using rollback journal",
@@ -397,15 +672,8 @@ struct PrefStore::Impl {
     if (auto f = Prepare(begin, "BEGIN IMMEDIATE")) return f;
     if (auto f = Prepare(commit, "COMMIT")) return f;
     if (auto f = Prepare(rollback, "ROLLBACK")) return f;
-    if (auto f = Prepare(stamp, "UPDATE store SET base = epoch, epoch = epoch + 1 WHERE id = 1"))
-      return f;
+    if (auto f = Prepare(stamp, kStampSql)) return f;
     return std::nullopt;
-  }
-
-  // True when the log holds nothing: the next commit starts a new one.
-  bool LogIsEmpty() const {
-    struct stat st{};
-    return ::stat(WithSuffix(path, "-wal").c_str(), &st) != 0 || st.st_size == 0;
   }
 
   int Step(sqlite3_stmt* s) {
@@ -420,7 +688,7 @@ struct PrefStore::Impl {
     if (kind != Kind::file) return change();
     int rc = Step(begin.get());
     if (rc != SQLITE_DONE) return rc;
-    if (LogIsEmpty()) rc = Step(stamp.get());
+    if (LogIsEmpty(path)) rc = Step(stamp.get());
     if (rc == SQLITE_DONE) rc = change();
     if (rc == SQLITE_DONE) rc = Step(commit.get());
     if (rc != SQLITE_DONE) {
@@ -429,7 +697,9 @@ struct PrefStore::Impl {
       lastError = message;
       return rc;
     }
-    if (walFrames >= kCheckpointFrames) Checkpoint();
+    unsigned work = wal ? StoreThread::sync : 0;
+    if (walFrames >= kCheckpointFrames) work |= StoreThread::checkpoint;
+    if (work != 0) Thread().Ask(work);
     return rc;
   }
   std::string lastError;
@@ -449,6 +719,8 @@ struct PrefStore::Impl {
       LogWarningOnce("prefs.fallback", "[Prefs] the store is in memory: settings are not saved");
       return false;
     }
+    // An earlier write that did not reach the disk: this one may not either.
+    if (Report(StoreThread::sync)) return false;
     return kind != Kind::readonly;
   }
 
@@ -499,44 +771,19 @@ struct PrefStore::Impl {
     return std::nullopt;
   }
 
-  // Copies the log into the file and empties it.
+  // The checkpoint and the last good copy on the calling thread, for opening and closing.
   void Checkpoint() {
     if (kind != Kind::file || !db) return;
-    if (sqlite3_wal_checkpoint_v2(db.get(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr,
-                                  nullptr) == SQLITE_OK) {
-      walFrames = 0;
-    }
+    if (CheckpointLog(db.get()) == SQLITE_OK) walFrames = 0;
   }
 
-  // Keeps the last good copy: SQLite's online backup into memory, then written beside the
-  // store so that a crash leaves the previous copy or the new one whole.
   bool Backup() {
     if (kind != Kind::file || !db) return false;
-    sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      sqlite3_close_v2(raw);
+    if (auto why = CopyToBackup(db.get(), BackupPath())) {
+      LogWarning("[Prefs] the last good copy was not updated: {}", *why);
       return false;
     }
-    Db copy(raw);
-    sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", db.get(), "main");
-    int rc = SQLITE_ERROR;
-    if (backup) {
-      rc = sqlite3_backup_step(backup, -1);
-      sqlite3_backup_finish(backup);
-    }
-    if (rc != SQLITE_DONE) {
-      LogWarning("[Prefs] the last good copy was not updated: {}", sqlite3_errmsg(copy.get()));
-      return false;
-    }
-    sqlite3_int64 size = 0;
-    unsigned char* bytes = sqlite3_serialize(copy.get(), "main", &size, 0);
-    if (!bytes) return false;
-    std::string error;
-    const bool ok = WriteAtomically(
-        BackupPath(), std::string_view(reinterpret_cast<const char*>(bytes), size), error);
-    sqlite3_free(bytes);
-    if (!ok) LogWarning("[Prefs] the last good copy was not updated: {}", error);
-    return ok;
+    return true;
   }
 
   // Looks `key` up; calls `read` with the statement positioned on the row when it exists.
@@ -622,6 +869,7 @@ Survey Look(const fs::path& file, const fs::path& backupFile) {
 }  // namespace
 
 PrefStore PrefStore::Open(const fs::path& dataDir) {
+  StoreThread::WaitForAll();  // a store of the same folder may still be writing its copy
   const fs::path file = dataDir / kFileName;
   auto fallback = [&](std::string_view why) {
     LogError("[Prefs] cannot use {}: {}; settings of this session will not be saved", file.string(),
@@ -816,8 +1064,17 @@ bool PrefStore::DeleteAll() {
 }
 
 bool PrefStore::MapCompleted() {
-  impl_->Checkpoint();
-  return impl_->Backup();
+  if (impl_->kind != Impl::Kind::file || !impl_->db) return false;
+  const bool failedBefore =
+      impl_->Report(StoreThread::sync | StoreThread::checkpoint | StoreThread::backup);
+  impl_->Thread().Ask(StoreThread::checkpoint | StoreThread::backup);
+  return !failedBefore;
+}
+
+bool PrefStore::Flush() {
+  if (!impl_->thread) return true;
+  impl_->thread->Wait();
+  return !impl_->Report(StoreThread::sync | StoreThread::checkpoint | StoreThread::backup);
 }
 
 bool PrefStore::persistent() const {
@@ -863,6 +1120,9 @@ void PlayerPrefs::Close() {
 }
 bool PlayerPrefs::IsOpen() {
   return GlobalStore().has_value();
+}
+bool PlayerPrefs::Flush() {
+  return !GlobalStore() || GlobalStore()->Flush();
 }
 
 PrefStore& PlayerPrefs::Store() {

@@ -1,14 +1,18 @@
 #pragma once
 // The key/value preference store: text keys mapping to an integer or a string, kept in one
-// SQLite file in the data folder. Every write is durable when its call returns (the game
-// never asks for a flush). Beside it lives the last good copy ("prefs.sqlite.backup"),
-// taken after each completed map and when the store closes; a store found damaged is moved
-// aside and the game starts from the best of what it still holds and that copy.
+// SQLite file in the data folder. A write is in the file when its call returns, so a crash of
+// the game keeps it; the store's own thread syncs it to the disk right after (within
+// milliseconds), so that a power cut keeps it too, and no frame waits for the disk. Beside
+// the store lives the last good copy ("prefs.sqlite.backup"), taken by that thread after each
+// completed map, and when the store closes; a store found damaged is moved aside and the game
+// starts from the best of what it still holds and that copy. Closing a store, Flush and
+// opening another store wait for the thread's work.
 //
 // Types behave like a typical engine's player preferences: a key holds the type it was last
 // written with, and reading it as the other type returns the caller's default.
 //
-// Not thread-safe: the game reads and writes from the main thread.
+// Not thread-safe: the game reads and writes from the main thread (the store's thread is its
+// own business).
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -44,15 +48,23 @@ class PrefStore {
                                       std::string_view defaultValue = {}) const;
   [[nodiscard]] bool HasKey(std::string_view key) const;
 
-  // Writes return true once the change is stored where this store keeps its data (on disk
-  // for a file store). A failure is logged as an error and returns false.
+  // Writes return true once the change is stored where this store keeps its data (in the
+  // file for a file store). A failure is logged as an error and returns false, and so is an
+  // earlier write that the store's thread could not sync to the disk: the next write reports
+  // it.
   bool SetInt(std::string_view key, int value);
   bool SetString(std::string_view key, std::string_view value);
   bool DeleteKey(std::string_view key);
   bool DeleteAll();
 
-  // A map was completed: the last good copy is brought up to date. False when it could not be.
+  // A map was completed: the store's thread checkpoints and brings the last good copy up to
+  // date right after. False when the store has no file, or when earlier work of that thread
+  // failed (logged now; the work is done again).
   bool MapCompleted();
+
+  // Waits until the store's thread has done the work asked of it: before the app goes to the
+  // background, where it may be killed without a word. False when some of it failed (logged).
+  bool Flush();
 
   // True when the data lives in a file and survives the process.
   [[nodiscard]] bool persistent() const;
@@ -84,6 +96,7 @@ class PlayerPrefs {
   static void OpenInMemory();
   static void Close();
   [[nodiscard]] static bool IsOpen();
+  static bool Flush();
   [[nodiscard]] static PrefStore& Store();
 
   [[nodiscard]] static int GetInt(std::string_view key, int defaultValue = 0) {

@@ -224,6 +224,7 @@ TEST(CorruptStore, NewerSalvagedKeysBeatTheCopy) {
     s.SetInt("Estrelas", 10);
     s.SetString("MAPAS", "510000");
     s.MapCompleted();
+    s.Flush();  // the copy holds 10
     s.SetInt("Estrelas", 11);
   });
   std::string whole = ReadBytes(dir.File());
@@ -255,6 +256,7 @@ TEST(LastGoodCopy, IsTakenWhenAMapIsCompleted) {
   PrefStore store = PrefStore::Open(dir.path());
   store.SetInt("Estrelas", 3);
   ASSERT_TRUE(store.MapCompleted());
+  ASSERT_TRUE(store.Flush());
   store.SetInt("Estrelas", 4);
   fs::copy_file(BackupOf(dir.File()), BackupOf(other.File()));
   EXPECT_EQ(PrefStore::Open(other.path()).GetInt("Estrelas", 0), 3);
@@ -279,6 +281,7 @@ const LogCase kLogs[] = {
        KilledSession(d.path(), [](PrefStore& s) {
          s.SetInt("Estrelas", 5);
          s.MapCompleted();
+         s.Flush();  // a log started after the checkpoint
          s.SetInt("Estrelas", 8);
        });
        return ReadBytes(WalOf(d.File()));

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <thread>
 #include <variant>
 
 #include "platform/core/Log.h"
@@ -202,6 +203,133 @@ TEST(PrefStoreDurability, EveryReportedWriteSurvivesSigkill) {
     next = last + 1;
   }
   EXPECT_TRUE(MovedAside(dir.path()).empty());
+}
+
+// ---- The store thread: the disk's work comes right after a call, the write itself never ----
+
+fs::path BackupOf(const fs::path& file) {
+  return file.string() + ".backup";
+}
+
+// The last calls of a game that then dies without closing anything, on a store holding
+// Estrelas = 2 and MAPAS.
+struct LastCalls {
+  const char* name;
+  bool (*calls)(PrefStore&);  // false when a call failed
+  int estrelas;               // after the reopen
+  bool mapas;
+};
+void PrintTo(const LastCalls& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const LastCalls kLastCalls[] = {
+    {"ASetter", [](PrefStore& s) { return s.SetInt("Estrelas", 7); }, 7, true},
+    {"ADelete", [](PrefStore& s) { return s.DeleteKey("MAPAS"); }, 2, false},
+    {"ASetterWhileTheThreadCheckpoints",
+     [](PrefStore& s) { return s.MapCompleted() && s.SetInt("Estrelas", 9); }, 9, true},
+    {"SettersPastTheCheckpointOfALongLog",
+     [](PrefStore& s) {
+       bool ok = s.MapCompleted();
+       for (int i = 0; i < 300; ++i) ok = s.SetString("k" + std::to_string(i), "v") && ok;
+       return s.SetInt("Estrelas", 11) && ok;
+     },
+     11, true},
+};
+
+class DiesRightAfter : public ::testing::TestWithParam<LastCalls> {};
+
+TEST_P(DiesRightAfter, TheCallsAreKept) {
+  TempDir dir;
+  {
+    PrefStore store = PrefStore::Open(dir.path());
+    ASSERT_TRUE(store.SetInt("Estrelas", 2));
+    ASSERT_TRUE(store.SetString("MAPAS", "510000"));
+  }
+  // Where the process dies in the thread's work varies: a few rounds see more of it.
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PrefStore* store = new PrefStore(PrefStore::Open(dir.path()));
+      _exit(GetParam().calls(*store) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a call failed: " << status;
+
+    LogCapture log;
+    PrefStore store = PrefStore::Open(dir.path());
+    EXPECT_EQ(store.GetInt("Estrelas", 0), GetParam().estrelas);
+    EXPECT_EQ(store.HasKey("MAPAS"), GetParam().mapas);
+    EXPECT_FALSE(log.Contains("[Prefs]")) << "the log left behind is the store's own, and sound";
+    ASSERT_TRUE(store.SetInt("Estrelas", 2));
+    ASSERT_TRUE(store.SetString("MAPAS", "510000"));
+  }
+  EXPECT_TRUE(MovedAside(dir.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, DiesRightAfter, ::testing::ValuesIn(kLastCalls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The thread's checkpoint held up by another connection's write lock for a while: the last
+// good copy is written only after it.
+struct Waiter {
+  const char* name;
+  void (*wait)(PrefStore& store, const fs::path& otherFolder);
+};
+void PrintTo(const Waiter& w, std::ostream* os) {
+  *os << w.name;
+}
+
+class ThreadWork : public ::testing::TestWithParam<Waiter> {};
+
+TEST_P(ThreadWork, IsDoneWhenTheWaitReturns) {
+  TempDir dir, other, copy;
+  PrefStore store = PrefStore::Open(dir.path());
+  ASSERT_TRUE(store.SetInt("Estrelas", 3));
+  ASSERT_TRUE(store.Flush());
+  sqlite3* blocker = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.File().c_str(), &blocker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
+  });
+
+  ASSERT_TRUE(store.MapCompleted());
+  GetParam().wait(store, other.path());
+  fs::copy_file(BackupOf(dir.File()), BackupOf(copy.File()));
+  release.join();
+  sqlite3_close(blocker);
+  EXPECT_EQ(PrefStore::Open(copy.path()).GetInt("Estrelas", 0), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, ThreadWork,
+    ::testing::Values(Waiter{"Flush", [](PrefStore& s, const fs::path&) { EXPECT_TRUE(s.Flush()); }},
+                      Waiter{"OpeningAnotherStore",
+                             [](PrefStore&, const fs::path& folder) { (void)PrefStore::Open(folder); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ThreadWork, AFailureIsReportedByTheNextCallAndDoneAgain) {
+  TempDir dir, copy;
+  PrefStore store = PrefStore::Open(dir.path());
+  ASSERT_TRUE(store.SetInt("Estrelas", 3));
+  const fs::path blocked = dir.File().string() + ".backup-new";
+  fs::create_directory(blocked);  // where the copy is written first
+
+  LogCapture log;
+  EXPECT_TRUE(store.MapCompleted()) << "nothing has failed yet";
+  EXPECT_FALSE(store.Flush());
+  EXPECT_TRUE(log.Contains("[Prefs] the last good copy was not updated"));
+  fs::remove(blocked);
+  log.Clear();
+  EXPECT_TRUE(store.Flush()) << "the copy is made again, and now it can be";
+  EXPECT_FALSE(log.Contains("[Prefs]"));
+  fs::copy_file(BackupOf(dir.File()), BackupOf(copy.File()));
+  EXPECT_EQ(PrefStore::Open(copy.path()).GetInt("Estrelas", 0), 3);
 }
 
 // ---- Failures are reported, never passed off as saved ----
