@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -47,6 +48,7 @@ namespace {
 constexpr int kBusyTimeoutMs = 250;  // another process holding the file (a second instance)
 constexpr int kThreadBusyTimeoutMs = 5000;  // the store thread waiting for the game's writes
 constexpr int kCheckpointFrames = 200;
+constexpr int kThreadNice = 19;  // the store thread's priority: the lowest
 // The first commit of a log: it was started against the file at epoch E (see above).
 constexpr const char* kStampSql = "UPDATE store SET base = epoch, epoch = epoch + 1 WHERE id = 1";
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
@@ -351,6 +353,9 @@ class StoreThread {
   }
 
   void Run() {
+    // The lowest priority, as a phone gives its background I/O: a wake-up of this thread never
+    // takes the core from a frame that is running (at nice 10 it still did, by ~0.2 ms).
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kThreadNice);
     std::unique_lock lock(m_);
     for (;;) {
       wake_.wait(lock, [&] { return wanted_ != 0 || stopping_; });
