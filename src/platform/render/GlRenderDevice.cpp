@@ -116,12 +116,14 @@ class Program {
   std::unordered_map<std::string, GLint> locations_;
 };
 
-// A multisampled colour + depth target and its single-sample resolve.
+// A colour + depth target. Multisampled, it has a single-sample resolve beside it; with one
+// sample per pixel (the software rasteriser) it is its own resolve, which saves a colour
+// buffer of the target's size.
 struct Target {
   glm::ivec2 size{0};
   int samples = 0;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
-  GLuint resolveFbo = 0, resolveColor = 0;
+  GLuint resolveFbo = 0, resolveColor = 0;  // resolveFbo is msaaFbo when samples is 0
 
   bool Make(glm::ivec2 wanted, int wantedSamples) {
     Free();
@@ -140,13 +142,19 @@ struct Target {
                               msaaDepth);
     const bool msaaOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-    glGenFramebuffers(1, &resolveFbo);
-    glGenRenderbuffers(1, &resolveColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
-    const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool resolveOk = true;
+    if (samples == 0) {
+      resolveFbo = msaaFbo;
+    } else {
+      glGenFramebuffers(1, &resolveFbo);
+      glGenRenderbuffers(1, &resolveColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+      glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                resolveColor);
+      resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     if (!msaaOk || !resolveOk) {
       LogError("[Render] cannot make a {}x{} target ({} samples)", size.x, size.y, samples);
       Free();
@@ -157,7 +165,7 @@ struct Target {
 
   void Free() {
     if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
-    if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
+    if (resolveFbo && resolveFbo != msaaFbo) glDeleteFramebuffers(1, &resolveFbo);
     GLuint rbs[] = {msaaColor, msaaDepth, resolveColor};
     for (GLuint rb : rbs)
       if (rb) glDeleteRenderbuffers(1, &rb);
@@ -166,6 +174,7 @@ struct Target {
   }
 
   void Resolve() const {
+    if (resolveFbo == msaaFbo) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -291,8 +300,10 @@ class GlRenderDevice final : public RenderDevice {
 
     glGenTextures(1, &shadowMap_);
     glBindTexture(GL_TEXTURE_2D, shadowMap_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits of depth are a few millimetres over the light's range, well under the bias, at
+    // half the memory of 24.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
