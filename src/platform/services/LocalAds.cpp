@@ -250,7 +250,7 @@ void LocalAdNetwork::Initialize(const std::string& appId, std::function<void()> 
   }
   initialized_ = true;
   Log("<ADS> ad network ready for {}", appId);
-  owner_.MakePictures();
+  owner_.MakeNextPicture();
   if (onComplete) owner_.After(0, std::move(onComplete));
 }
 
@@ -294,7 +294,7 @@ void LocalEngineAds::Initialize(const std::string& gameId, bool testMode) {
     return;
   }
   initialized_ = true;
-  owner_.MakePictures();
+  owner_.MakeNextPicture();
   Log("<ADS> engine ad service ready for game {}{}", gameId, testMode ? " (test mode)" : "");
 }
 
@@ -380,8 +380,8 @@ void LocalAds::Uncover() {
       savedVolume_);
 }
 
-void LocalAds::MakePictures() {
-  for (const HouseAdvert& advert : settings_.houseAdverts) (void)Picture(advert);
+void LocalAds::MakeNextPicture() {
+  if (!settings_.houseAdverts.empty()) (void)Picture(HouseAdvertFor(network_->loads() + 1));
 }
 
 HouseAdvert LocalAds::HouseAdvertFor(int loadNumber) const {
