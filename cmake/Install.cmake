@@ -25,6 +25,7 @@ install(TARGETS hoprally RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS ${hop_installed_libraries} LIBRARY DESTINATION ${hop_libdir} NAMELINK_SKIP)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/hoprally/assets)
+install(FILES ${HOP_CLIP_PACK} DESTINATION ${CMAKE_INSTALL_DATADIR}/hoprally/assets/anim)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${hop_app_id}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${hop_app_id}.metainfo.xml

@@ -110,11 +110,12 @@ class AnimatorController {
 };
 
 // Clips and controllers from assets/, each loaded once and shared (many runners share one).
+// A clip comes from the clip pack while the pack holds its current JSON (ClipPack.h).
 // Failures are logged once per path and give null.
 [[nodiscard]] std::shared_ptr<const Clip> LoadClip(const std::string& path);
 [[nodiscard]] std::shared_ptr<const AnimatorController> LoadAnimatorController(
     const std::string& path);
-// Forgets the cache, so edited files are read again.
+// Forgets the cache and the pack, so edited files are read again.
 void ClearAnimationCache();
 
 }  // namespace hop
