@@ -11,7 +11,12 @@
 //   OnDestroy    at the end of the frame its object or it was destroyed in
 // Hooks may create, destroy and activate objects; creation takes effect at once, destruction
 // at the end of the frame.
+// The per-step and per-frame passes (FixedUpdate, Update, LateUpdate) call a component only
+// for the hooks its type overrides, as MakeComponent found them; see PassHooks.
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "platform/core/Handle.h"
 
@@ -24,6 +29,13 @@ struct Collision;
 class Collider;
 class Animator;
 struct AnimatorStateInfo;
+
+// Which of the per-step and per-frame hooks a component's passes call.
+struct PassHooks {
+  bool fixedUpdate = true;
+  bool update = true;
+  bool lateUpdate = true;
+};
 
 class Component : public Object {
  public:
@@ -65,12 +77,35 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   friend class SceneLoader;
+  template <class T, class... Args>
+  friend std::unique_ptr<T> MakeComponent(Args&&... args);
   GameObject* owner_ = nullptr;
+  PassHooks passHooks_;  // every hook unless MakeComponent knew the type
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroyed_ = false;
 };
+
+// The hooks type T overrides. `&T::Update` names the class that declared the Update it finds,
+// so it is Component's own exactly when no class down to T overrides it (an override must be
+// public for this to compile).
+template <class T>
+[[nodiscard]] constexpr PassHooks HooksOf() {
+  using Hook = void (Component::*)();
+  return {.fixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), Hook>,
+          .update = !std::is_same_v<decltype(&T::Update), Hook>,
+          .lateUpdate = !std::is_same_v<decltype(&T::LateUpdate), Hook>};
+}
+
+// A new component whose passes call only the hooks T overrides. One made otherwise (a plain
+// make_unique) gets every hook: the same calls, only slower.
+template <class T, class... Args>
+[[nodiscard]] std::unique_ptr<T> MakeComponent(Args&&... args) {
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  c->Component::passHooks_ = HooksOf<T>();
+  return c;
+}
 
 // A component with an enabled switch and timed routines.
 class Behaviour : public Component {

@@ -15,7 +15,7 @@ namespace {
 
 Engine* current = nullptr;
 
-// Counts the walks in progress: the frame, a scene load, a destruction pass.
+// Counts the walks in progress: the frame, a scene load, a destruction pass, a pass of hooks.
 class Walk {
  public:
   explicit Walk(int& depth) : depth_(++depth) {}
@@ -272,18 +272,28 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 
 // ---- frame ----
 
+void Engine::RefreshPasses() {
+  if (!objectsChanged_ || passesRunning_ > 0) return;
+  passes_.fixedUpdate.clear();
+  passes_.update.clear();
+  passes_.lateUpdate.clear();
+  for (auto& o : objects_)
+    if (o->inScene_)
+      for (auto& c : o->components_) {
+        if (c->passHooks_.fixedUpdate) passes_.fixedUpdate.push_back(c.get());
+        if (c->passHooks_.update) passes_.update.push_back(c.get());
+        if (c->passHooks_.lateUpdate) passes_.lateUpdate.push_back(c.get());
+      }
+  objectsChanged_ = false;
+}
+
+// Hooks may add objects: those are called from the next pass on, as the lists are made again
+// only between passes. Destroyed ones stay in memory until the end of the frame and are skipped.
 template <class Fn>
-void Engine::ForEachBehaviour(Fn&& fn) {
-  if (objectsChanged_) {
-    walk_.clear();
-    for (auto& o : objects_)
-      if (o->inScene_)
-        for (auto& c : o->components_) walk_.push_back(c.get());
-    objectsChanged_ = false;
-  }
-  // A copy: hooks may add objects, which rebuilds the walk for the next pass.
-  const std::vector<Component*> walk = walk_;
-  for (Component* c : walk)
+void Engine::RunPass(const std::vector<Component*>& list, Fn&& fn) {
+  RefreshPasses();
+  Walk running(passesRunning_);
+  for (Component* c : list)
     if (c->started_ && c->isActiveAndEnabled()) fn(*c);
 }
 
@@ -302,7 +312,7 @@ void Engine::FixedStep() {
   Time::fixedTime_ += Time::kFixedDeltaTime;
   ++Time::fixedStepCount_;
   StartPending();
-  ForEachBehaviour([](Component& c) { c.FixedUpdate(); });
+  RunPass(passes_.fixedUpdate, [](Component& c) { c.FixedUpdate(); });
   routines_.Resume(WaitKind::fixedStep);
   for (auto& s : systems_) s->FixedStep(Time::kFixedDeltaTime);
   Time::inFixedStep_ = false;
@@ -327,12 +337,12 @@ void Engine::Frame(float realDelta) {
   }
 
   StartPending();
-  ForEachBehaviour([](Component& c) { c.Update(); });
+  RunPass(passes_.update, [](Component& c) { c.Update(); });
   routines_.Resume(WaitKind::seconds);
   routines_.Resume(WaitKind::realtimeSeconds);
   routines_.Resume(WaitKind::nextFrame);
   for (auto& s : systems_) s->Animate(scaled);
-  ForEachBehaviour([](Component& c) { c.LateUpdate(); });
+  RunPass(passes_.lateUpdate, [](Component& c) { c.LateUpdate(); });
   for (auto& s : systems_) s->Render();
   routines_.Resume(WaitKind::endOfFrame);
 

@@ -163,8 +163,11 @@ class Engine {
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
   void StartPending();
+  // A per-step or per-frame pass: calls its hook on the started, active and enabled components
+  // of its list (those whose type overrides the hook), in scene order.
   template <class Fn>
-  void ForEachBehaviour(Fn&& fn);
+  void RunPass(const std::vector<Component*>& list, Fn&& fn);
+  void RefreshPasses();
   void FlushDestroyed();
   void DestroyNow(GameObject& o);
   void UnloadScene();
@@ -205,7 +208,12 @@ class Engine {
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> walk_;  // snapshot of the components for one walk
+  // Per pass, the components that override its hook, made again by one scan of the scene at
+  // the first pass after objects or components came or went (never while a pass runs).
+  struct Passes {
+    std::vector<Component*> fixedUpdate, update, lateUpdate;
+  } passes_;
+  int passesRunning_ = 0;
   bool objectsChanged_ = true;
   std::uint64_t objectsGeneration_ = 1;
   struct TypeList {

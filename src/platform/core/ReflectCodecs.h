@@ -382,7 +382,7 @@ bool Reflection::Register(std::string name) {
   info.name = std::move(name);
   info.type = typeid(T);
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-    info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    info.create = [] { return std::unique_ptr<Component>(MakeComponent<T>()); };
   if constexpr (std::is_base_of_v<Behaviour, T>)
     TypeBuilder<T>(info).Field("enabled", &Behaviour::enabled);
   if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "Recorder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
@@ -65,6 +68,53 @@ TEST(Frame, FixedStepsAreCappedAfterAStallAndSeeTheFixedDelta) {
   EXPECT_NEAR(Time::time(), 0.333, 1e-6);
   for (float d : c.fixedDeltas) EXPECT_FLOAT_EQ(d, 0.02f);
   EXPECT_FLOAT_EQ(c.frameDeltas.back(), 0.333f);
+}
+
+// Each pass calls only the types that override its hook (directly, through a base, or made
+// without their type known), in scene order, and follows what an earlier hook did mid-pass:
+// a component destroyed is skipped, one added is started and called from the next frame on.
+TEST(Frame, PassesCallOverridesInSceneOrderAndFollowChangesMidPass) {
+  struct Logged : Behaviour {
+    CallLog* log = nullptr;
+    std::string who;
+  };
+  struct Ticks : Logged {
+    std::function<void()> onUpdate;
+    void Start() override { log->Add(who, "Start"); }
+    void Update() override {
+      log->Add(who, "Update");
+      if (onUpdate) std::exchange(onUpdate, nullptr)();
+    }
+  };
+  struct Late : Logged {
+    void LateUpdate() override { log->Add(who, "LateUpdate"); }
+  };
+  struct LateByBase : Late {};
+  struct Fixed : Logged {
+    void FixedUpdate() override { log->Add(who, "FixedUpdate"); }
+  };
+  CallLog log;
+  Engine engine;
+  auto add = [&]<class T>(T& c, const char* who) -> T& {
+    c.log = &log;
+    c.who = who;
+    return c;
+  };
+  Ticks& a = add(engine.CreateObject("a").AddComponent<Ticks>(), "A");
+  add(engine.CreateObject("b").AddComponent<Ticks>(), "B");
+  add(engine.CreateObject("c").AddComponent<LateByBase>(), "C");
+  add(static_cast<Fixed&>(engine.CreateObject("f").AddComponent(std::make_unique<Fixed>())), "F");
+  a.onUpdate = [&] {
+    engine.Destroy(*engine.Find("b"));
+    add(engine.CreateObject("d").AddComponent<Ticks>(), "D");
+  };
+  engine.Frame(0.02f);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"A.Start", "B.Start", "F.FixedUpdate", "A.Update",
+                                                 "C.LateUpdate"}));
+  log.calls.clear();
+  engine.Frame(0.02f);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"D.Start", "F.FixedUpdate", "A.Update", "D.Update",
+                                                 "C.LateUpdate"}));
 }
 
 TEST(Lifecycle, DisabledBehaviourStartsWhenFirstEnabled) {

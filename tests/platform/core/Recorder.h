@@ -34,7 +34,7 @@ class Recorder : public Behaviour {
 
 // Adds a recorder after setting it up, so Awake already has its log.
 inline Recorder& AddRecorder(GameObject& o, CallLog& log, std::string who) {
-  auto r = std::make_unique<Recorder>();
+  auto r = MakeComponent<Recorder>();
   r->log = &log;
   r->who = std::move(who);
   return static_cast<Recorder&>(o.AddComponent(std::move(r)));
