@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,16 +27,16 @@
 
 #include "crowd/ControleJumper.h"
 #include "platform/anim/AnimatorController.h"
-#include "platform/core/Assets.h"
 #include "platform/anim/Clip.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/BulletAccess.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Space.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/Space.h"
 #include "platform/puppet/CharacterMotor.h"
 #include "platform/puppet/Puppet.h"
 #include "platform/puppet/PuppetCore.h"
@@ -57,6 +58,14 @@ glm::vec3 Start(int i) {
 
 double Millis(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// This thread's processor time, ms: on a busy machine the wall clock also counts the time the
+// thread waited for the core, which falls on either side by chance.
+double CpuMillis() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // --- ours ------------------------------------------------------------------------------------
@@ -329,6 +338,7 @@ class Mapa {
  public:
   struct Bloco {
     double ms = 0;      // the block's frames, all of it
+    double cpuMs = 0;   // the same in processor time
     int64_t steps = 0;  // physics steps in it
     int frames = 0;
   };
@@ -352,9 +362,11 @@ class Mapa {
   Bloco Roda(int quadros) {
     Bloco b;
     const int64_t antes = Time::fixedStepCount();
+    const double cpu = CpuMillis();
     const auto a = std::chrono::steady_clock::now();
     for (int i = 0; i < quadros; ++i) engine_.Frame(kQuadro);
     b.ms = Millis(std::chrono::steady_clock::now() - a);
+    b.cpuMs = CpuMillis() - cpu;
     b.steps = Time::fixedStepCount() - antes;
     b.frames = quadros;
     return b;
@@ -392,13 +404,14 @@ double Mediana(std::vector<double> v) {
 }
 
 // The map's frame and bare Bullet (50 runners, the map's substeps and iterations) take turns in
-// blocks of half a second of game time, in this one process, so that a slow spell of the
-// machine slows both: `rodadas` loads of the map, each the first 150 frames of its run (before
-// the first gap) in five blocks. The order within a pair of blocks alternates. The ratio is
-// per equal game time: the map's frames over the bare steps that simulate as long.
+// blocks of 30 physics steps (0.6 s of game time at the crowd's time scale of 1.2), in this one
+// process, so that a slow spell of the machine slows both: `rodadas` loads of the map, each the
+// first 150 frames of its run (before the first gap) in five blocks. The order within a pair of
+// blocks alternates. The ratio is per physics step, the map's frame over the bare step.
+// Processor time leads: with every core busy, the wall clock also counts the waits for the core.
 void Intercalado(const Clip& run, int rodadas) {
   constexpr int kQuadrosBloco = 30, kBlocos = 5;
-  std::vector<double> quadro, passo, bare, razao;
+  std::vector<double> quadro, passo, bare, razao, quadroCpu, bareCpu, razaoCpu;
   int corredores = 0, ativos = 0, substeps = 0, iteracoes = 0;
   int objetosMapa = 0, paresMapa = 0, juntasMapa = 0, objetosBare = 0, paresBare = 0,
       juntasBare = 0;
@@ -414,10 +427,13 @@ void Intercalado(const Clip& run, int rodadas) {
     for (int s = 0; s < kWarmSteps; ++s) world.Step();
     for (int b = 0; b < kBlocos; ++b) {
       auto ours = [&] { return mapa.Roda(kQuadrosBloco); };
+      double tCpu = 0;
       auto theirs = [&] {
-        const int64_t steps = std::llround(kQuadrosBloco * Mapa::kQuadro / kStep);
+        const int64_t steps = kQuadrosBloco;  // one step a frame at the crowd's time scale
+        const double cpu = CpuMillis();
         const auto a = std::chrono::steady_clock::now();
         for (int64_t s = 0; s < steps; ++s) world.Step();
+        tCpu = (CpuMillis() - cpu) / static_cast<double>(steps);
         return Millis(std::chrono::steady_clock::now() - a) / static_cast<double>(steps);
       };
       Mapa::Bloco o;
@@ -434,25 +450,32 @@ void Intercalado(const Clip& run, int rodadas) {
       passo.push_back(porPasso);
       bare.push_back(t);
       razao.push_back(porPasso / t);
+      const double porPassoCpu = o.cpuMs / static_cast<double>(std::max<int64_t>(o.steps, 1));
+      quadroCpu.push_back(porPassoCpu);
+      bareCpu.push_back(tCpu);
+      razaoCpu.push_back(porPassoCpu / tCpu);
     }
     corredores = mapa.corredores();
     ativos = mapa.ativos();
     objetosMapa = mapa.objects(), paresMapa = mapa.pairs(), juntasMapa = mapa.constraints();
     objetosBare = world.objects(), paresBare = world.pairs(), juntasBare = world.constraints();
   }
-  std::printf("# crowd map 5: %d runners, %d simulated ragdolls at the end, %d substep(s) x %d "
-              "iterations; %zu block pairs of 0.5 s game time, medians\n",
-              corredores, ativos, substeps, iteracoes, razao.size());
-  std::printf("# bullet world: map %d objects, %d constraints, %d pairs; bare %d objects, %d "
-              "constraints, %d pairs\n",
-              objetosMapa, juntasMapa, paresMapa, objetosBare, juntasBare, paresBare);
+  std::printf(
+      "# crowd map 5: %d runners, %d simulated ragdolls at the end, %d substep(s) x %d "
+      "iterations; %zu block pairs of 30 steps, medians\n",
+      corredores, ativos, substeps, iteracoes, razao.size());
+  std::printf(
+      "# bullet world: map %d objects, %d constraints, %d pairs; bare %d objects, %d "
+      "constraints, %d pairs\n",
+      objetosMapa, juntasMapa, paresMapa, objetosBare, juntasBare, paresBare);
+  std::printf("# processor time of this thread (the figures below), then the wall clock\n");
+  std::printf("crowdmap_step_cpu_ms=%.3f\n", Mediana(quadroCpu));
+  std::printf("crowdmap_bare_cpu_ms=%.3f\n", Mediana(bareCpu));
+  std::printf("crowdmap_ratio_cpu=%.3f\n", Mediana(razaoCpu));
   std::printf("crowdmap_frame_ms=%.3f\n", Mediana(quadro));
   std::printf("crowdmap_step_ms=%.3f\n", Mediana(passo));
   std::printf("crowdmap_bare_ms=%.3f\n", Mediana(bare));
   std::printf("crowdmap_ratio=%.3f\n", Mediana(razao));
-  std::vector<double> porQuadro;
-  for (std::size_t i = 0; i < quadro.size(); ++i) porQuadro.push_back(quadro[i] / bare[i]);
-  std::printf("crowdmap_frame_over_bare_step=%.3f\n", Mediana(porQuadro));
 }
 
 }  // namespace
