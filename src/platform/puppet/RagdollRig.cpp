@@ -162,6 +162,17 @@ class OwnBodies final : public RigBodies {
 
 }  // namespace
 
+// Only the axes: the rest of calculateTransforms (Euler angles, linear offsets) is work the
+// solver does again before it reads the motors.
+std::array<glm::vec3, 3> MotorAxes(const btGeneric6DofSpring2Constraint& c) {
+  const btVector3 x = c.getRigidBodyB().getCenterOfMassTransform().getBasis() *
+                      c.getFrameOffsetB().getBasis().getColumn(0);
+  const btVector3 z = c.getRigidBodyA().getCenterOfMassTransform().getBasis() *
+                      c.getFrameOffsetA().getBasis().getColumn(2);
+  const btVector3 y = z.cross(x);
+  return {Glm(y.cross(z).normalized()), Glm(y.normalized()), Glm(x.cross(y).normalized())};
+}
+
 RagdollRig::RagdollRig(btDiscreteDynamicsWorld& world, const RigSettings& settings,
                        const JointPose& pose)
     : world_(world),
@@ -398,24 +409,28 @@ void RagdollRig::DriveMuscles(float alpha) {
   const float weight = dead ? settings_.deadMuscleWeight : EffectiveMuscleWeight();
   const float s = settings_.scale;
   const float strength = s * s * s * s * s;  // torque for the same angular motion grows as s^5
+  // Each body is the parent of up to three joints: read its orientation once.
+  std::array<glm::quat, kMuscleCount> turn;
+  if (!dead)
+    for (int i = 0; i < kCount; ++i) turn[i] = Glm(bodies_->body(i).getOrientation());
   for (int i = 1; i < kCount; ++i) {
     Body& b = parts_[i];
     btGeneric6DofSpring2Constraint& c = *b.joint;
-    c.calculateTransforms();
-    glm::vec3 wanted(0.0f);  // child's angular velocity relative to the parent, world space
-    if (!dead) {
-      const glm::quat parent = Glm(bodies_->body(Def(i).parent).getOrientation());
-      const glm::quat child = Glm(bodies_->body(i).getOrientation());
-      const glm::quat desired = parent * glm::slerp(b.localFrom, b.localTo, alpha);
-      wanted = parent * b.localAngularVelocity +
-               settings_.muscleGain * RotationVector(desired * glm::inverse(child));
-    }
     const float torque = weight * Def(i).maxTorque * strength;
-    for (int k = 0; k < 3; ++k) {
-      // The motor drives (wA - wB) . axis: minus the child's relative velocity.
-      c.setMaxMotorForce(3 + k, torque);
-      c.setTargetVelocity(3 + k, -glm::dot(wanted, Glm(c.getAxis(k))));
+    for (int k = 0; k < 3; ++k) c.setMaxMotorForce(3 + k, torque);
+    if (dead) {
+      for (int k = 0; k < 3; ++k) c.setTargetVelocity(3 + k, 0.0f);  // friction only
+      continue;
     }
+    // Child's angular velocity relative to the parent, world space.
+    const glm::quat& parent = turn[Def(i).parent];
+    const glm::quat local = glm::slerp(b.localFrom, b.localTo, alpha);
+    const glm::vec3 wanted =
+        parent * b.localAngularVelocity +
+        settings_.muscleGain * RotationVector(parent * local * glm::inverse(turn[i]));
+    const std::array<glm::vec3, 3> axes = MotorAxes(c);
+    // The motor drives (wA - wB) . axis: minus the child's relative velocity.
+    for (int k = 0; k < 3; ++k) c.setTargetVelocity(3 + k, -glm::dot(wanted, axes[k]));
   }
 }
 

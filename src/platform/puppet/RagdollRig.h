@@ -73,6 +73,10 @@ class RigBodies {
   [[nodiscard]] virtual int collisionMask() const = 0;
 };
 
+// A 6-DoF joint's angular motor axes in world space (rotation order XYZ) as Bullet's
+// calculateTransforms finds them, from the two bodies' orientations alone.
+[[nodiscard]] std::array<glm::vec3, 3> MotorAxes(const btGeneric6DofSpring2Constraint& joint);
+
 class RagdollRig {
  public:
   // Builds bodies of its own at `pose` (world bone transforms of a character of size

@@ -64,6 +64,35 @@ TEST(SixDofConventions, AngleIsMinusChildRotationAndMotorDrivesParentMinusChild)
   }
 }
 
+TEST(SixDofConventions, MotorAxesAreBulletsOwn) {
+  // The drive reads the motor axes without calculateTransforms: they must be the ones the
+  // solver uses, for turned frames and bodies (near the twist limit too).
+  struct Case {
+    btQuaternion a, b, frameA, frameB;
+  };
+  const btVector3 tilt = btVector3(1, 2, 3).normalized(),
+                  other = btVector3(-2, 1, 0.5f).normalized();
+  const Case cases[] = {
+      {btQuaternion::getIdentity(), btQuaternion(tilt, 0.7f), btQuaternion::getIdentity(),
+       btQuaternion::getIdentity()},
+      {btQuaternion(other, 1.1f), btQuaternion(tilt, -0.4f), btQuaternion(tilt, 0.3f),
+       btQuaternion(other, -0.9f)},
+      {btQuaternion(btVector3(0, 1, 0), 2.5f), btQuaternion(btVector3(0, 1, 0), 1.0f),
+       btQuaternion(btVector3(1, 0, 0), 1.4f), btQuaternion::getIdentity()},
+  };
+  for (const Case& c : cases) {
+    BulletProbe p;
+    p.a.setWorldTransform(btTransform(c.a, btVector3(0, 1, 0)));
+    p.b->setWorldTransform(btTransform(c.b, btVector3(0.2f, 0.5f, 0)));
+    btGeneric6DofSpring2Constraint joint(p.a, *p.b, btTransform(c.frameA, btVector3(0, -0.2f, 0)),
+                                         btTransform(c.frameB, btVector3(0, 0.3f, 0)), RO_XYZ);
+    joint.calculateTransforms();
+    const std::array<glm::vec3, 3> axes = MotorAxes(joint);
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(axes[k][i], joint.getAxis(k)[i], 1e-5f) << k;
+  }
+}
+
 TEST(SixDofConventions, MotorForceIsATorqueWhateverTheSubsteps) {
   // A motor of 2 N*m aiming far beyond reach spins up a body of known inertia at 2/I rad/s^2,
   // however the second is cut.
