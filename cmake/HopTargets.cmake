@@ -1,6 +1,9 @@
 # hop_library(NAME SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
-#   A shared library of the engine or the game. Component types and engine systems register
-#   in static initialisers, which run when the library loads: so programs load every library
+#   A library of the engine or the game, compiled once as NAME_objects and linked twice: as the
+#   shared library NAME, which the tests and tools link, and into the game's program itself
+#   (hop_link_program), which loads no library of ours at start-up. Compile settings of a
+#   library therefore go on NAME_objects. Component types and engine systems register in
+#   static initialisers, which run when the library loads: so programs load every library
 #   they name, used or not (see hop_link_whole).
 #   The library's folder under src/ places it in the layers of cmake/Layers.cmake: its links are
 #   checked when CMake configures, and the #include lines of its folder before it builds.
@@ -19,12 +22,51 @@ function(hop_library name)
     DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
             ${PROJECT_SOURCE_DIR}/cmake/Layers.cmake
     COMMENT "Checking the includes of src/${folder}")
-  add_library(${name} SHARED ${ARG_SOURCES} ${stamp})
+  add_library(${name}_objects OBJECT ${ARG_SOURCES} ${stamp})
+  target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # Our libraries lend the objects their compile settings only; their code is linked once.
+  list(TRANSFORM ARG_PUBLIC_DEPS REPLACE "^(hop_.*)$" "\\1_objects" OUTPUT_VARIABLE public_objects)
+  list(TRANSFORM ARG_PRIVATE_DEPS REPLACE "^(hop_.*)$" "\\1_objects" OUTPUT_VARIABLE private_objects)
+  target_link_libraries(${name}_objects PUBLIC ${public_objects} PRIVATE ${private_objects})
+  hop_warnings(${name}_objects)
+
+  add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects>)
   set_target_properties(${name} PROPERTIES HOP_FOLDER ${folder})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-  hop_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY HOP_LIBRARIES ${name})
+endfunction()
+
+# hop_link_program(TARGET): links the objects of every library into the program, those of a
+# library after those of the libraries it uses, so that static initialisers run in the order
+# they would as loaded libraries. One executable binds its own calls when it is linked: a
+# start-up resolves symbols only against the system's libraries, not twenty of ours.
+function(hop_link_program target)
+  get_property(libraries GLOBAL PROPERTY HOP_LIBRARIES)
+  set(ordered "")
+  set(pending ${libraries})
+  while(pending)
+    set(placed FALSE)
+    foreach(lib IN LISTS pending)
+      get_target_property(deps ${lib} LINK_LIBRARIES)
+      set(ready TRUE)
+      foreach(dep IN LISTS deps)
+        if(dep IN_LIST libraries AND NOT dep IN_LIST ordered)
+          set(ready FALSE)
+        endif()
+      endforeach()
+      if(ready)
+        list(APPEND ordered ${lib})
+        list(REMOVE_ITEM pending ${lib})
+        set(placed TRUE)
+      endif()
+    endforeach()
+    if(NOT placed)
+      message(FATAL_ERROR "Libraries that use each other: ${pending}")
+    endif()
+  endwhile()
+  list(TRANSFORM ordered APPEND _objects)
+  target_link_libraries(${target} PRIVATE ${ordered})
 endfunction()
 
 function(hop_warnings target)

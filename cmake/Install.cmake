@@ -1,28 +1,13 @@
 # Installs the game like a Linux application and packages it as a .deb:
-#   <prefix>/bin/hoprally               the program (finds its libraries through its RPATH)
-#   <prefix>/lib/hoprally/              the game's own shared libraries
+#   <prefix>/bin/hoprally               the program, with the game's own libraries linked in
 #   <prefix>/share/hoprally/assets/     scenes, templates, catalogues, texts, settings
 #   <prefix>/share/applications/, share/icons/hicolor/, share/metainfo/
 # The program looks for share/hoprally/assets beside itself before the source tree's.
 include(GNUInstallDirs)
 
 set(hop_app_id io.hoprally.HopRally)
-set(hop_libdir ${CMAKE_INSTALL_LIBDIR}/hoprally)
 
-# The game's libraries are those under src/; test and tool libraries stay in the build.
-get_property(hop_all_libraries GLOBAL PROPERTY HOP_LIBRARIES)
-set(hop_installed_libraries)
-foreach(library IN LISTS hop_all_libraries)
-  get_target_property(dir ${library} SOURCE_DIR)
-  string(FIND "${dir}/" "${PROJECT_SOURCE_DIR}/src/" at)
-  if(at EQUAL 0)
-    list(APPEND hop_installed_libraries ${library})
-  endif()
-endforeach()
-set_target_properties(${hop_installed_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
-set_target_properties(hoprally PROPERTIES INSTALL_RPATH "$ORIGIN/../${hop_libdir}")
 install(TARGETS hoprally RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS ${hop_installed_libraries} LIBRARY DESTINATION ${hop_libdir} NAMELINK_SKIP)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/hoprally/assets)
 install(FILES ${HOP_CLIP_PACK} DESTINATION ${CMAKE_INSTALL_DATADIR}/hoprally/assets/anim)
@@ -43,15 +28,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Ragdoll action game: tap, jump and stumbl
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The runtime libraries come from what the program and its libraries link (dpkg-shlibdeps);
+# The runtime libraries come from what the program links (dpkg-shlibdeps);
 # the fonts are read at run time, so they are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(hop_library_dirs)
-foreach(library IN LISTS hop_installed_libraries)
-  get_target_property(dir ${library} BINARY_DIR)
-  list(APPEND hop_library_dirs ${dir})
-endforeach()
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${hop_library_dirs})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_STRIP_FILES TRUE)
