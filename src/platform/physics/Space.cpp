@@ -74,12 +74,10 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     manifolds.resize(0);
     pair.m_algorithm->getAllContactManifolds(manifolds);
     if (manifolds.size() == 1 && manifolds[0]->getNumContacts() == 0) {
-      // A centimetre to spare against rounding: the bound only has to catch the plain cases.
-      constexpr float kSpare = 0.01f;
       const std::optional<float> gap =
           SeparationBound(*o0->getCollisionShape(), o0->getWorldTransform(),
                           *o1->getCollisionShape(), o1->getWorldTransform());
-      if (gap && *gap > manifolds[0]->getContactBreakingThreshold() + kSpare) return;
+      if (gap && *gap > manifolds[0]->getContactBreakingThreshold() + kBoundSpare) return;
     }
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);

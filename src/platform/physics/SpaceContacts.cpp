@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "platform/core/Log.h"
+#include "platform/physics/SeparationBound.h"
 #include "platform/physics/SpaceInternal.h"
 
 namespace hop::physics {
@@ -111,6 +112,13 @@ void Space::ScanTriggers() {
     const ProxyOwner* o0 = OwnerOf(obj0);
     const ProxyOwner* o1 = OwnerOf(obj1);
     if (!o0 || !o1 || (!IsTrigger(o0) && !IsTrigger(o1))) continue;
+    // Plainly apart: no point could come nearer than the slop (a hand's trigger sits in the
+    // bounds of its own arm's parts all the time).
+    if (const std::optional<float> gap = SeparationBound(
+            *obj0->getCollisionShape(), obj0->getWorldTransform(), *obj1->getCollisionShape(),
+            obj1->getWorldTransform());
+        gap && *gap > kTouchSlop + kBoundSpare)
+      continue;
     cb.first = obj0;
     cb.hits.clear();
     world_->contactPairTest(obj0, obj1, cb);

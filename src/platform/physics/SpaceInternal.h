@@ -15,6 +15,9 @@ inline constexpr int kOwnerTag = 0x48505953;
 // Contacts closer than this begin a collision; Bullet keeps them until 2 cm apart, which
 // gives the begin/end test its hysteresis.
 inline constexpr float kTouchSlop = 0.005f;
+// Kept above a distance before SeparationBound may rule a pair out, against rounding: the
+// bound only has to catch the plain cases.
+inline constexpr float kBoundSpare = 0.01f;
 // "No length limit" for the broadphase walk.
 inline constexpr float kFarDistance = 1e5f;
 
