@@ -44,7 +44,7 @@ TextureRef Renderiza(const std::string& modelo, TipoRetrato tipo) {
   GameObject* copia = engine.Instantiate(TemplateRef{modelo}, &suporte.transform());
   TextureRef textura;
   if (copia) {
-    copia->transform().localPosition = vec3(0);
+    copia->transform().SetLocalPosition(vec3(0));
     const Enquadramento e = De(tipo);
     SceneDraw cena;
     ViewSetup& v = cena.view;

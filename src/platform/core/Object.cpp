@@ -19,9 +19,11 @@ void Transform::Touch() {
   version_ = NextVersion();
 }
 
+// Translation × rotation × scale, written out: the same values as multiplying the three.
 mat4 Transform::LocalMatrix() const {
-  return glm::translate(mat4(1), localPosition) * glm::mat4_cast(localRotation) *
-         glm::scale(mat4(1), localScale);
+  const glm::mat3 r = glm::mat3_cast(localRotation);
+  return {vec4(r[0] * localScale.x, 0), vec4(r[1] * localScale.y, 0),
+          vec4(r[2] * localScale.z, 0), vec4(localPosition, 1)};
 }
 
 mat4 Transform::LocalToWorld() const {
@@ -40,13 +42,24 @@ vec3 Transform::lossyScale() const {
   return parent_ ? parent_->lossyScale() * localScale : localScale;
 }
 
+const Transform::WorldInverses& Transform::Inverses() const {
+  const uint64_t v = worldVersion();
+  if (inverses_.version != v) {
+    inverses_.worldToLocal = glm::inverse(LocalToWorld());
+    inverses_.worldToLocalRotation = glm::inverse(rotation());
+    inverses_.version = v;
+  }
+  return inverses_;
+}
+
 void Transform::SetPosition(vec3 world) {
-  localPosition = parent_ ? vec3(parent_->WorldToLocal() * vec4(world, 1)) : world;
+  localPosition = parent_ ? vec3(parent_->Inverses().worldToLocal * vec4(world, 1)) : world;
   Touch();
 }
 
 void Transform::SetRotation(quat world) {
-  localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+  localRotation =
+      glm::normalize(parent_ ? parent_->Inverses().worldToLocalRotation * world : world);
   Touch();
 }
 
@@ -104,8 +117,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   if (keepWorld) {
-    localPosition = parent_ ? vec3(parent_->WorldToLocal() * vec4(p, 1)) : p;
-    localRotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+    localPosition = parent_ ? vec3(parent_->Inverses().worldToLocal * vec4(p, 1)) : p;
+    localRotation = glm::normalize(parent_ ? parent_->Inverses().worldToLocalRotation * r : r);
     const vec3 ps = parent_ ? parent_->lossyScale() : vec3(1);
     localScale = s / glm::max(glm::abs(ps), vec3(1e-6f)) * glm::sign(ps);
   }

@@ -30,7 +30,7 @@ class Transform {
 
   [[nodiscard]] mat4 LocalMatrix() const;
   [[nodiscard]] mat4 LocalToWorld() const;
-  [[nodiscard]] mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  [[nodiscard]] mat4 WorldToLocal() const { return Inverses().worldToLocal; }
   [[nodiscard]] vec3 position() const;
   [[nodiscard]] quat rotation() const;
   [[nodiscard]] vec3 lossyScale() const;
@@ -71,7 +71,7 @@ class Transform {
   }
   [[nodiscard]] vec3 TransformDirection(vec3 local) const { return rotation() * local; }
   [[nodiscard]] vec3 InverseTransformDirection(vec3 world) const {
-    return glm::inverse(rotation()) * world;
+    return Inverses().worldToLocalRotation * world;
   }
 
   // Counts changes of this transform's local values (assignments through the setters).
@@ -79,17 +79,29 @@ class Transform {
   // Grows whenever this transform or any ancestor changes or is reparented: systems that
   // mirror world poses (physics, rendering) compare it to know when to re-read.
   [[nodiscard]] uint64_t worldVersion() const;
-  // Call after writing localPosition/localRotation/localScale directly.
+  // Call after writing localPosition/localRotation/localScale directly: what mirrors or inverts
+  // the world pose (physics, rendering, SetPosition's inverse of the parent) notices a change
+  // only through it.
   void Touch();
 
  private:
   friend class GameObject;
   friend class Engine;
   friend class SceneLoader;
+  // The inverse of the world pose, kept while worldVersion stays: every body written back after
+  // a physics step asks its parent for it, and siblings share the parent.
+  struct WorldInverses {
+    uint64_t version = 0;
+    mat4 worldToLocal{1};
+    quat worldToLocalRotation{1, 0, 0, 0};
+  };
+  [[nodiscard]] const WorldInverses& Inverses() const;
+
   GameObject* owner_ = nullptr;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t version_ = 1;
+  mutable WorldInverses inverses_;
 };
 
 class GameObject : public Object {

@@ -99,7 +99,7 @@ void AdPanel::Update() {
       countdown_->SetText(fmt::format("Reward in {} s",
                                       static_cast<int>(std::ceil(std::max(length - secondsShown, 0.0f)))));
     // A slow push in on the picture, so that the video moves.
-    if (picture_) picture_->transform().localScale = vec3(1.0f + 0.12f * t);
+    if (picture_) picture_->transform().SetLocalScale(vec3(1.0f + 0.12f * t));
     if (secondsShown >= length) End(AdEnd::finished);
   }
 }

@@ -257,6 +257,40 @@ TEST(TransformHierarchy, WorldPoseFollowsParentAndReparentingKeepsIt) {
   EXPECT_NEAR(glm::distance(c.transform().position(), before), 0, 1e-5);
 }
 
+// A world pose set under a parent lands where asked after any change above it: the parent's
+// inverse is kept between writes, so each way the chain can change must renew it.
+TEST(TransformHierarchy, WorldWritesFollowEveryChangeAboveThem) {
+  Engine engine;
+  Transform& g = engine.CreateObject("g").transform();
+  Transform& p = engine.CreateObject("p", &g).transform();
+  Transform& other = engine.CreateObject("other").transform();
+  Transform& c = engine.CreateObject("c", &p).transform();
+  other.SetPosition({0, -3, 1});
+  other.SetLocalScale(vec3(0.5f));
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"none", [] {}},
+      {"grandparent moves", [&] { g.SetPosition({4, 1, -2}); }},
+      {"grandparent turns", [&] { g.SetEulerAngles({0, 90, 0}); }},
+      {"parent scales", [&] { p.SetLocalScale(vec3(2)); }},
+      {"grandparent written directly",
+       [&] {
+         g.localRotation = EulerDegrees(30, 0, 10);
+         g.Touch();
+       }},
+      {"parent reparented keeping its local pose", [&] { p.SetParent(&other, false); }},
+      {"child reparented", [&] { c.SetParent(&g); }},
+  };
+  const vec3 target(1, 2, 3);
+  const quat turn = EulerDegrees(10, 20, 30);
+  for (auto& [what, change] : changes) {
+    c.SetPositionAndRotation(vec3(9), quat(1, 0, 0, 0));  // the parent's inverse is asked for
+    change();
+    c.SetPositionAndRotation(target, turn);
+    EXPECT_NEAR(glm::distance(c.position(), target), 0, 1e-5) << what;
+    EXPECT_NEAR(glm::abs(glm::dot(c.rotation(), turn)), 1, 1e-6) << what;
+  }
+}
+
 TEST(TransformHierarchy, LookAtOwnPositionKeepsRotation) {
   Engine engine;
   Transform& t = engine.CreateObject("t").transform();
