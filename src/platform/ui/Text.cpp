@@ -74,7 +74,9 @@ float Text::FitSize(TextStyle style, glm::vec2 box, float lo, float hi) const {
 }
 
 void Text::Draw(Graphics& graphics, const Rect& rect, glm::vec2 scale) {
-  if (text.empty() || drawColor().a <= 0.0f) return;
+  // Headless no text is drawn, so none is laid out either: a best-fit text measures itself at
+  // several sizes, a millisecond for a panel opening.
+  if (text.empty() || drawColor().a <= 0.0f || !graphics.drawsPixels()) return;
   graphics.DrawText(text, rect, StyleFor(rect, scale), drawColor());
 }
 
