@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <string>
 
 #include "platform/core/Log.h"
 
@@ -44,6 +46,9 @@ std::size_t Utf8Length(unsigned char lead) {
 struct Fonts::Impl {
   bool tried = false;
   bool ok = false;
+  // The two font files, read once: a size first asked for mid-frame (a best-fit text tries
+  // several) is opened from memory, in under half the time of opening the file.
+  std::string files[2];
   std::map<std::pair<int, bool>, TTF_Font*> open;
 
   ~Impl() {
@@ -58,10 +63,15 @@ struct Fonts::Impl {
       LogError("[Render] SDL_ttf does not start: {}", TTF_GetError());
       return false;
     }
-    if (FontFile(false).empty() || FontFile(true).empty()) {
-      LogError("[Render] DejaVu fonts not found (install fonts-dejavu-core or set HOP_FONT_DIR)");
-      TTF_Quit();
-      return false;
+    for (bool bold : {false, true}) {
+      const std::filesystem::path file = FontFile(bold);
+      std::ifstream in(file, std::ios::binary);
+      files[bold] = {std::istreambuf_iterator<char>(in), {}};
+      if (file.empty() || files[bold].empty()) {
+        LogError("[Render] DejaVu fonts not found (install fonts-dejavu-core or set HOP_FONT_DIR)");
+        TTF_Quit();
+        return false;
+      }
     }
     ok = true;
     return true;
@@ -72,7 +82,8 @@ struct Fonts::Impl {
     size = std::clamp(size, 1, 1024);
     auto key = std::make_pair(size, bold);
     if (auto found = open.find(key); found != open.end()) return found->second;
-    TTF_Font* font = TTF_OpenFont(FontFile(bold).string().c_str(), size);
+    const std::string& bytes = files[bold];
+    TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, size);
     if (font == nullptr) {
       LogWarningOnce("render.font.open",
                      fmt::format("[Render] cannot open the font: {}", TTF_GetError()));
