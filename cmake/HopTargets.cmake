@@ -86,9 +86,12 @@ endfunction()
 
 # Every test runs with fatal assertions and with its temporary files in the build tree, never in
 # the system's temporary directory (tests/support/TempFolder.h removes what each test makes).
+# Mesa's shader cache stays off: it writes to the user's home, and its thread, stopped by
+# Mesa at exit, races the leak checker's scan of threads (a crash of the checker on 2 cores).
 set(HOP_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
 file(MAKE_DIRECTORY ${HOP_TEST_TMPDIR})
-set(HOP_TEST_ENVIRONMENT SDL_AUDIODRIVER=dummy HOP_ASSERTS=fatal TMPDIR=${HOP_TEST_TMPDIR})
+set(HOP_TEST_ENVIRONMENT SDL_AUDIODRIVER=dummy HOP_ASSERTS=fatal TMPDIR=${HOP_TEST_TMPDIR}
+    MESA_SHADER_CACHE_DISABLE=true)
 
 # hop_test_environment(TEST ...): the test environment for tests made with add_test.
 function(hop_test_environment)
