@@ -2,14 +2,17 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <span>
 #include <map>
+#include <span>
+#include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -45,15 +48,62 @@ std::vector<std::int16_t> Resample(const AudioClip& clip, double step, bool loop
   return out;
 }
 
+// SDL_mixer is loaded when the sound device opens, not with the program: a headless run
+// (tests, bots, benchmarks) never loads it, nor the dozen decoder libraries it brings along.
+struct MixerLibrary {
+  decltype(&Mix_OpenAudio) OpenAudio;
+  decltype(&Mix_CloseAudio) CloseAudio;
+  decltype(&Mix_QuerySpec) QuerySpec;
+  decltype(&Mix_AllocateChannels) AllocateChannels;
+  decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW;
+  decltype(&Mix_FreeChunk) FreeChunk;
+  decltype(&Mix_PlayChannelTimed) PlayChannelTimed;
+  decltype(&Mix_HaltChannel) HaltChannel;
+  decltype(&Mix_Playing) Playing;
+  decltype(&Mix_Volume) Volume;
+  decltype(&Mix_MasterVolume) MasterVolume;
+};
+
+// Set once the library is loaded; the backend exists only after that.
+const MixerLibrary* mix = nullptr;
+
+// The library once per program; nullptr, with the reason in `why`, when it cannot be had.
+const MixerLibrary* LoadMixer(std::string& why) {
+  static MixerLibrary library;
+  static const char* failure = [] {
+    void* handle = ::dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return "SDL_mixer is not installed";
+    bool all = true;
+    auto find = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(handle, name));
+      all = all && fn;
+    };
+    find(library.OpenAudio, "Mix_OpenAudio");
+    find(library.CloseAudio, "Mix_CloseAudio");
+    find(library.QuerySpec, "Mix_QuerySpec");
+    find(library.AllocateChannels, "Mix_AllocateChannels");
+    find(library.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+    find(library.FreeChunk, "Mix_FreeChunk");
+    find(library.PlayChannelTimed, "Mix_PlayChannelTimed");
+    find(library.HaltChannel, "Mix_HaltChannel");
+    find(library.Playing, "Mix_Playing");
+    find(library.Volume, "Mix_Volume");
+    find(library.MasterVolume, "Mix_MasterVolume");
+    return all ? nullptr : "the installed SDL_mixer lacks calls the game uses";
+  }();
+  if (failure) why = failure;
+  return failure ? nullptr : &library;
+}
+
 class SdlMixerBackend final : public AudioBackend {
  public:
   SdlMixerBackend(int rate, Uint16 format, int channels)
       : rate_(rate), format_(format), deviceChannels_(channels) {}
 
   ~SdlMixerBackend() override {
-    Mix_HaltChannel(-1);
-    for (auto& [key, chunk] : chunks_) Mix_FreeChunk(chunk.chunk);
-    Mix_CloseAudio();
+    mix->HaltChannel(-1);
+    for (auto& [key, chunk] : chunks_) mix->FreeChunk(chunk.chunk);
+    mix->CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -64,9 +114,9 @@ class SdlMixerBackend final : public AudioBackend {
     if (!chunk) return 0;
     const int channel = FreeChannel();
     // The volume is set before the channel starts, so the first buffer is already right.
-    Mix_Volume(channel, MixerVolume(params.volume));
-    if (Mix_PlayChannel(channel, chunk, params.loop ? -1 : 0) < 0) {
-      LogWarningOnce("audio-play", fmt::format("<AUDIO> cannot play a clip: {}", Mix_GetError()));
+    mix->Volume(channel, MixerVolume(params.volume));
+    if (mix->PlayChannelTimed(channel, chunk, params.loop ? -1 : 0, -1) < 0) {
+      LogWarningOnce("audio-play", fmt::format("<AUDIO> cannot play a clip: {}", SDL_GetError()));
       return 0;
     }
     channels_[channel] = {nextVoice_, params.loop};
@@ -75,21 +125,21 @@ class SdlMixerBackend final : public AudioBackend {
 
   void Stop(VoiceId voice) override {
     if (const int c = ChannelOf(voice); c >= 0) {
-      Mix_HaltChannel(c);
+      mix->HaltChannel(c);
       channels_[c] = {};
     }
   }
 
   void SetVolume(VoiceId voice, float volume) override {
-    if (const int c = ChannelOf(voice); c >= 0) Mix_Volume(c, MixerVolume(volume));
+    if (const int c = ChannelOf(voice); c >= 0) mix->Volume(c, MixerVolume(volume));
   }
 
   [[nodiscard]] bool IsPlaying(VoiceId voice) const override {
     const int c = ChannelOf(voice);
-    return c >= 0 && Mix_Playing(c) != 0;
+    return c >= 0 && mix->Playing(c) != 0;
   }
 
-  void SetMasterVolume(float volume) override { Mix_MasterVolume(MixerVolume(volume)); }
+  void SetMasterVolume(float volume) override { mix->MasterVolume(MixerVolume(volume)); }
 
  private:
   struct Channel {
@@ -112,7 +162,7 @@ class SdlMixerBackend final : public AudioBackend {
   // loop when all loop), halted.
   int FreeChannel() {
     for (int c = 0; c < kChannels; ++c) {
-      if (!Mix_Playing(c)) return c;
+      if (!mix->Playing(c)) return c;
     }
     int victim = 0;
     for (int c = 1; c < kChannels; ++c) {
@@ -120,7 +170,7 @@ class SdlMixerBackend final : public AudioBackend {
       const Channel& b = channels_[victim];
       if (std::pair(a.loop, a.voice) < std::pair(b.loop, b.voice)) victim = c;
     }
-    Mix_HaltChannel(victim);
+    mix->HaltChannel(victim);
     return victim;
   }
 
@@ -137,7 +187,7 @@ class SdlMixerBackend final : public AudioBackend {
       // The device plays the clip's own samples: no copy of them is made (music loops are
       // megabytes). The clip outlives the mixer, since clips are never freed.
       auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip.samples().data()));
-      converted.chunk = Mix_QuickLoad_RAW(bytes, Uint32(clip.samples().size_bytes()));
+      converted.chunk = mix->QuickLoad_RAW(bytes, Uint32(clip.samples().size_bytes()));
     } else {
       std::vector<std::int16_t> resampled;
       if (!sameRate) resampled = Resample(clip, step, loop);
@@ -145,8 +195,9 @@ class SdlMixerBackend final : public AudioBackend {
       SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(clip.channels()), rate_,
                                                    format_, Uint8(deviceChannels_), rate_);
       if (!stream) {
-        LogWarningOnce("audio-convert", fmt::format("<AUDIO> cannot convert clips for the device: {}",
-                                                    SDL_GetError()));
+        LogWarningOnce(
+            "audio-convert",
+            fmt::format("<AUDIO> cannot convert clips for the device: {}", SDL_GetError()));
         return nullptr;
       }
       SDL_AudioStreamPut(stream, in.data(), int(in.size_bytes()));
@@ -156,11 +207,11 @@ class SdlMixerBackend final : public AudioBackend {
           SDL_AudioStreamGet(stream, converted.bytes.data(), int(converted.bytes.size()));
       SDL_FreeAudioStream(stream);
       converted.bytes.resize(std::size_t(std::max(got, 0)));
-      converted.chunk = Mix_QuickLoad_RAW(converted.bytes.data(), Uint32(converted.bytes.size()));
+      converted.chunk = mix->QuickLoad_RAW(converted.bytes.data(), Uint32(converted.bytes.size()));
     }
     if (!converted.chunk) {
       LogWarningOnce("audio-chunk",
-                     fmt::format("<AUDIO> cannot load a clip into the mixer: {}", Mix_GetError()));
+                     fmt::format("<AUDIO> cannot load a clip into the mixer: {}", SDL_GetError()));
       return nullptr;
     }
     return chunks_.emplace(key, std::move(converted)).first->second.chunk;
@@ -177,24 +228,32 @@ class SdlMixerBackend final : public AudioBackend {
 }  // namespace
 
 std::unique_ptr<AudioBackend> OpenSdlMixerBackend() {
+  std::string why;
+  mix = LoadMixer(why);
+  if (!mix) {
+    LogWarningOnce("audio-device", fmt::format("<AUDIO> no audio ({}); sound is off, play time "
+                                               "is still kept",
+                                               why));
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     LogWarningOnce("audio-device",
                    fmt::format("<AUDIO> no audio ({}); sound is off, play time is still kept",
                                SDL_GetError()));
     return nullptr;
   }
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     LogWarningOnce("audio-device",
                    fmt::format("<AUDIO> cannot open the audio device ({}); sound is off, play "
                                "time is still kept",
-                               Mix_GetError()));
+                               SDL_GetError()));
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  Mix_AllocateChannels(AudioBackend::kChannels);
+  mix->AllocateChannels(AudioBackend::kChannels);
   int rate = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&rate, &format, &channels);
+  mix->QuerySpec(&rate, &format, &channels);
   Log("<AUDIO> device open: {} Hz, {} channels, {} mixer channels", rate, channels,
       AudioBackend::kChannels);
   return std::make_unique<SdlMixerBackend>(rate, format, channels);
