@@ -59,7 +59,7 @@ float PuppetCore::KnockDistance() const {
 
 float PuppetCore::KnockOffset(int muscle) const {
   // Lagging up or down behind a bouncing run or a landing is no knock: height counts half.
-  const glm::vec3 d = rig_.BodyTransform(muscle).position - rig_.TargetTransform(muscle).position;
+  const glm::vec3 d = rig_.BodyPosition(muscle) - rig_.TargetTransform(muscle).position;
   return glm::length(glm::vec3(d.x, 0.5f * d.y, d.z));
 }
 
@@ -124,7 +124,7 @@ void PuppetCore::UpdateFall(float dt) {
 }
 
 void PuppetCore::UpdateBalance(const JointPose& animated, float dt, JointPose& target) {
-  const glm::vec3 pelvis = rig_.BodyTransform(MuscleIndex(Muscle::pelvis)).position;
+  const glm::vec3 pelvis = rig_.BodyPosition(MuscleIndex(Muscle::pelvis));
   switch (phase_) {
     case BalancePhase::balanced: {
       impactPins_ = std::min(1.0f, impactPins_ + dt / balance.impactRegainTime);

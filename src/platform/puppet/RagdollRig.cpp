@@ -542,7 +542,7 @@ void RagdollRig::SetScale(float scale) {
   scale = std::max(scale, 0.01f);
   if (scale == settings_.scale) return;
   const float ratio = scale / settings_.scale;
-  const glm::vec3 pelvis = BodyTransform(0).position;
+  const glm::vec3 pelvis = BodyPosition(0);
   const glm::vec3 pivot(pelvis.x, LowestPoint(), pelvis.z);
   std::array<RigidTransform, kMuscleCount> bones;
   for (int i = 0; i < kCount; ++i) {
@@ -564,6 +564,9 @@ void RagdollRig::SetScale(float scale) {
 RigidTransform RagdollRig::BodyTransform(int muscle) const {
   return Glm(bodies_->body(muscle).getWorldTransform());
 }
+glm::vec3 RagdollRig::BodyPosition(int muscle) const {
+  return Glm(bodies_->body(muscle).getWorldTransform().getOrigin());
+}
 glm::vec3 RagdollRig::BodyVelocity(int muscle) const {
   return Glm(bodies_->body(muscle).getLinearVelocity());
 }
@@ -574,7 +577,7 @@ RigidTransform RagdollRig::TargetTransform(int muscle) const {
   return parts_[muscle].to;
 }
 float RagdollRig::TargetDistance(int muscle) const {
-  return glm::length(BodyTransform(muscle).position - parts_[muscle].to.position);
+  return glm::length(BodyPosition(muscle) - parts_[muscle].to.position);
 }
 
 JointPose RagdollRig::CurrentPose() const {

@@ -125,6 +125,7 @@ class RagdollRig {
 
   // Body state, world space.
   [[nodiscard]] RigidTransform BodyTransform(int muscle) const;
+  [[nodiscard]] glm::vec3 BodyPosition(int muscle) const;
   [[nodiscard]] glm::vec3 BodyVelocity(int muscle) const;
   [[nodiscard]] glm::vec3 BodyAngularVelocity(int muscle) const;
   // The body's target (end of the current step), world space.
