@@ -154,6 +154,7 @@ void UserControlThirdPerson::Start() {
 }
 
 void UserControlThirdPerson::AplicaCor(vec4 cor) {
+  corAssentada_.reset();
   for (const auto& r : mesh)
     if (r)
       if (Material* m = r->material()) m->color = vec4(vec3(cor), 1);
@@ -194,16 +195,28 @@ void UserControlThirdPerson::Update() {
     return;
   }
 
-  // The colour eases toward colorUse.
-  const float dt = Time::deltaTime();
+  EaseColour(Time::deltaTime());
+  Entrada();
+}
+
+void UserControlThirdPerson::EaseColour(float dt) {
+  const vec3 target(colorUse);
+  if (corAssentada_ == target) return;
+  // Within a ten-thousandth (far below a step of an 8-bit channel) the colour is there.
+  bool there = true;
   for (const auto& r : mesh) {
     if (!r) continue;
     Material* m = r->material();
     if (!m) continue;
-    const vec3 c = glm::mix(vec3(m->color), vec3(colorUse), std::clamp(dt, 0.0f, 1.0f));
+    const vec3 c = glm::mix(vec3(m->color), target, std::clamp(dt, 0.0f, 1.0f));
     m->color = vec4(c, 1);
+    there = there && glm::all(glm::lessThan(glm::abs(c - target), vec3(1e-4f)));
   }
-  Entrada();
+  if (!there) return;
+  for (const auto& r : mesh)
+    if (r)
+      if (Material* m = r->material()) m->color = vec4(target, 1);
+  corAssentada_ = target;
 }
 
 void UserControlThirdPerson::Entrada() {

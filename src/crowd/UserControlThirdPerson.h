@@ -9,6 +9,7 @@
 // It sits on the runner's animated character (the object with the Animator, the character
 // body, its capsule tagged "Player" and the CharacterMotor); the puppet and its scaler are in
 // the same template tree.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,10 +134,13 @@ class UserControlThirdPerson : public Behaviour {
   void Entrada();
   void EnviaEstado();
   void AplicaCor(vec4 cor);
+  void EaseColour(float dt);
   void SetPuppetMode(int mode);
 
   int pulosPedidos_ = 0;
   float emojiRestante_ = 0;
+  // The colour every renderer in `mesh` has reached, while it is colorUse: nothing to ease.
+  std::optional<vec3> corAssentada_;
   bool removido_ = false;
 };
 

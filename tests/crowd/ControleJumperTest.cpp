@@ -188,6 +188,28 @@ TEST_F(CrowdFixture, TheLinhaVolumeOfTheMarkerWakesAWaitingRunnerIntoTheCrowd) {
   EXPECT_GT(menus->linhaPath->fillAmount, 0.0f);
 }
 
+TEST_F(CrowdFixture, ARunnersColourEasesBackAfterAFlashAndToANewColour) {
+  // The easing rests once the colour is there: a flash on a settled colour, or a new colour to
+  // use, must start it again.
+  Carrega({{{0, 0, 0}}});
+  UserControlThirdPerson& r = *corredores[0];
+  auto cor = [&] { return vec3(r.mesh.back()->material()->color); };
+  Frames(2);
+  EXPECT_EQ(cor(), vec3(r.colorNormal));
+  r.Near(1);
+  EXPECT_EQ(cor(), vec3(r.colorNear));
+  Frames(2);
+  EXPECT_NE(cor(), vec3(r.colorNear));
+  EXPECT_NE(cor(), vec3(r.colorNormal));
+  Frames(600);
+  EXPECT_EQ(cor(), vec3(r.colorNormal));
+  r.colorUse = r.colorWait;
+  Frames(2);
+  EXPECT_NE(cor(), vec3(r.colorNormal));
+  Frames(600);
+  EXPECT_EQ(cor(), vec3(r.colorWait));
+}
+
 TEST_F(CrowdFixture, PauseStopsTheGameAndResumeBringsBackTheCrowdsSpeed) {
   Carrega(Bloco(1));
   EXPECT_FLOAT_EQ(Time::timeScale(), 1.2f);
