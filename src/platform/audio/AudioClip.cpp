@@ -21,17 +21,20 @@ namespace hop {
 
 namespace {
 
-std::vector<std::int16_t> To16(const std::vector<float>& samples) {
+std::vector<std::int16_t> Rounded(const std::vector<float>& samples) {
   std::vector<std::int16_t> out(samples.size());
-  for (std::size_t i = 0; i < samples.size(); ++i)
-    out[i] = std::int16_t(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * AudioClip::kFullScale));
+  for (std::size_t i = 0; i < samples.size(); ++i) out[i] = AudioClip::To16(samples[i]);
   return out;
 }
 
 }  // namespace
 
+std::int16_t AudioClip::To16(float sample) {
+  return std::int16_t(std::lround(std::clamp(sample, -1.0f, 1.0f) * kFullScale));
+}
+
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
-    : AudioClip(std::move(name), sampleRate, channels, To16(samples)) {}
+    : AudioClip(std::move(name), sampleRate, channels, Rounded(samples)) {}
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels,
                      std::vector<std::int16_t> samples)

@@ -23,6 +23,8 @@ class AudioClip {
   // A clip keeps its samples in one form only, 16-bit, which the mixer plays as they stand;
   // kFullScale is the 16-bit value of 1.0.
   static constexpr float kFullScale = 32767.0f;
+  // A sample of full scale -1..1 (clamped) as its 16-bit value.
+  [[nodiscard]] static std::int16_t To16(float sample);
 
   // samples: interleaved frames (L R L R ... for stereo), full scale is -1..1; they are
   // rounded to 16 bits here and the floats are not kept.

@@ -1,43 +1,40 @@
 #include "platform/audio/Synth.h"
 
 #include <array>
+#include <cassert>
 
 #include "platform/audio/SynthDsp.h"
 
 namespace hop::synth {
 
-void Mix::AddWithEcho(Mix source, double delaySeconds, float feedback, int repeats,
+void Mix::AddWithEcho(const Mix& dry, double delaySeconds, float feedback, int repeats,
                       bool pingPong) {
-  AddMix(source);
-  const std::vector<float>& dry = source.data_;
+  assert(wrap_ && dry.wrap_ && dry.frames_ == frames_ && dry.channels_ == channels_);
   const auto delay = std::ptrdiff_t(Frames(delaySeconds));
-  float gain = 1.0f;
-  for (int k = 1; k <= repeats; ++k) {
-    gain *= feedback;
-    const std::ptrdiff_t shift = delay * k;
-    for (std::ptrdiff_t f = 0; f < std::ptrdiff_t(frames_); ++f) {
-      std::ptrdiff_t to = f + shift;
-      if (wrap_) {
-        to %= std::ptrdiff_t(frames_);
-      } else if (to >= std::ptrdiff_t(frames_)) {
-        break;
-      }
-      if (channels_ == 1) {
-        data_[to] += gain * dry[f];
-      } else if (pingPong) {
-        // Odd repeats swap sides.
-        const int swap = k % 2;
-        data_[to * 2] += gain * dry[f * 2 + swap];
-        data_[to * 2 + 1] += gain * dry[f * 2 + 1 - swap];
-      } else {
-        data_[to * 2] += gain * dry[f * 2];
-        data_[to * 2 + 1] += gain * dry[f * 2 + 1];
+  // Frame by frame, the dry sample and then its repeats in order: each sum is made in the
+  // same order as when the whole loop is one buffer.
+  for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(windowFrames_); ++i) {
+    const std::ptrdiff_t to = windowStart_ + i;
+    for (int c = 0; c < channels_; ++c) {
+      const auto at = [&](std::ptrdiff_t frame, int channel) {
+        const std::ptrdiff_t j = dry.IndexOf(frame);
+        assert(j >= 0);
+        return dry.data_[std::size_t(j * channels_ + channel)];
+      };
+      float& y = data_[std::size_t(i * channels_ + c)];
+      y += at(to, c);
+      float gain = 1.0f;
+      for (int k = 1; k <= repeats; ++k) {
+        gain *= feedback;
+        const int from = channels_ == 2 && pingPong && k % 2 == 1 ? 1 - c : c;
+        y += gain * at(to - delay * k, from);
       }
     }
   }
 }
 
 AudioClip Mix::Finish(std::string name, double peakDb, double fadeSeconds) && {
+  assert(windowFrames_ == frames_);
   float peak = 0.0f;
   for (float s : data_) peak = std::max(peak, std::abs(s));
   if (peak > 0.0f) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -146,46 +147,69 @@ struct Svf {
 // A buffer that voices are mixed into, mono or stereo. With wrap on, whatever runs past the
 // end continues from the start, so a loop's tail is heard over its beginning and the loop
 // point is seamless; with wrap off, it is cut.
+//
+// A wrapping buffer may hold a window of its loop alone (Window): the frames outside it are
+// not kept, and a voice is computed only as far as it reaches into the window, so that a long
+// loop is made a piece at a time. Each frame of the window gets exactly the sums it would get
+// in the whole buffer.
 class Mix {
  public:
   Mix(std::size_t frames, int channels, bool wrap)
-      : frames_(frames), channels_(channels), wrap_(wrap), data_(frames * channels, 0.0f) {}
+      : frames_(frames),
+        channels_(channels),
+        wrap_(wrap),
+        windowFrames_(frames),
+        data_(frames * channels, 0.0f) {}
+
+  // The frames of a loop `loopFrames` long from `start` (any frame, counted around the loop)
+  // for `frames` (at most the loop's length).
+  [[nodiscard]] static Mix Window(std::size_t loopFrames, int channels, std::ptrdiff_t start,
+                                  std::size_t frames) {
+    return Mix(loopFrames, channels, Around(start, loopFrames), std::min(frames, loopFrames));
+  }
 
   [[nodiscard]] std::size_t frames() const { return frames_; }
   [[nodiscard]] int channels() const { return channels_; }
+  // The window's samples, interleaved, from its first frame (all of them when not a window).
+  [[nodiscard]] std::span<const float> samples() const { return data_; }
 
   // Renders a voice: fn(t) is called once per frame, in order, for t = 0, 1/rate, ... up to
   // `seconds`, and its result is added from `start` seconds on. The last 5 ms fade out, so a
   // voice cut before it has died away does not click. pan -1 (left) .. 1 (right), equal power
-  // with the centre at unit gain on both sides; mono buffers ignore it.
+  // with the centre at unit gain on both sides; mono buffers ignore it. Past the last frame
+  // that falls in a window, fn is not called.
   template <class Fn>
   void Voice(double start, double seconds, float gain, float pan, Fn&& fn) {
     const auto first = std::ptrdiff_t(std::llround(start * kSampleRate));
     const auto count = std::ptrdiff_t(std::ceil(seconds * kSampleRate));
     const std::ptrdiff_t fade = std::min<std::ptrdiff_t>(count, kSampleRate / 200);
+    const std::ptrdiff_t rendered = RenderedFrames(first, count);
     const Gains g = PanGains(pan);
-    for (std::ptrdiff_t i = 0; i < count; ++i) {
+    for (std::ptrdiff_t i = 0; i < rendered; ++i) {
       const float tail = i < count - fade ? 1.0f : float(count - i) / float(fade + 1);
       Add(first + i, gain * tail * fn(double(i) * kDt), g);
     }
   }
 
-  // Adds another buffer of the same length and layout.
-  void AddMix(const Mix& other) {
-    for (std::size_t i = 0; i < data_.size(); ++i) data_[i] += other.data_[i];
-  }
-
-  // Adds another buffer of the same length and layout with its echo (stereo: alternating
-  // sides): y += x + Σ feedback^k · x delayed by k·delay. The echo is circular for a wrapped
-  // buffer, so a loop stays seamless. x is read as it stands, so no copy of it is made, and
-  // it is freed on return, before the mix is finished.
-  void AddWithEcho(Mix dry, double delaySeconds, float feedback, int repeats,
+  // Adds `dry`, of the same loop and layout, with its echo: y += x + Σ feedback^k · x delayed
+  // by k·delay, for k up to `repeats` (stereo with pingPong: odd repeats swap sides). The echo
+  // is circular, so a loop stays seamless; `dry` must hold the frames `repeats` delays before
+  // this window too.
+  void AddWithEcho(const Mix& dry, double delaySeconds, float feedback, int repeats,
                    bool pingPong);
 
   // Scales to the given peak (dBFS), fades the last `fadeSeconds` out, and makes the clip.
   [[nodiscard]] AudioClip Finish(std::string name, double peakDb, double fadeSeconds) &&;
 
  private:
+  Mix(std::size_t loopFrames, int channels, std::ptrdiff_t windowStart, std::size_t windowFrames)
+      : frames_(loopFrames),
+        channels_(channels),
+        wrap_(true),
+        windowStart_(windowStart),
+        windowFrames_(windowFrames),
+        data_(windowFrames * channels, 0.0f) {}
+
   struct Gains {
     float left, right;
   };
@@ -194,10 +218,29 @@ class Mix {
     return {float(std::cos(angle) * std::numbers::sqrt2),
             float(std::sin(angle) * std::numbers::sqrt2)};
   }
+  [[nodiscard]] static std::ptrdiff_t Around(std::ptrdiff_t frame, std::size_t frames) {
+    frame %= std::ptrdiff_t(frames);
+    return frame < 0 ? frame + std::ptrdiff_t(frames) : frame;
+  }
+  // How many of a voice's `count` frames from `first` must be computed: up to the last one
+  // that lands in the window.
+  [[nodiscard]] std::ptrdiff_t RenderedFrames(std::ptrdiff_t first, std::ptrdiff_t count) const {
+    if (windowFrames_ == frames_ || count <= 0) return count;
+    const std::ptrdiff_t last = first + count - 1;
+    // The last copy of the window (one per turn of the loop) that starts at or before `last`.
+    const std::ptrdiff_t start = last - Around(last - windowStart_, frames_);
+    const std::ptrdiff_t end = start + std::ptrdiff_t(windowFrames_);
+    return end > first ? std::min(last + 1, end) - first : 0;
+  }
+  // The window's index of a frame of the loop, or -1 outside it.
+  [[nodiscard]] std::ptrdiff_t IndexOf(std::ptrdiff_t frame) const {
+    const std::ptrdiff_t i = Around(frame - windowStart_, frames_);
+    return i < std::ptrdiff_t(windowFrames_) ? i : -1;
+  }
   void Add(std::ptrdiff_t frame, float sample, Gains g) {
     if (wrap_) {
-      frame %= std::ptrdiff_t(frames_);
-      if (frame < 0) frame += std::ptrdiff_t(frames_);
+      frame = IndexOf(frame);
+      if (frame < 0) return;
     } else if (frame < 0 || frame >= std::ptrdiff_t(frames_)) {
       return;
     }
@@ -209,9 +252,11 @@ class Mix {
     }
   }
 
-  std::size_t frames_;
+  std::size_t frames_;  // of the whole buffer (the loop, for a window)
   int channels_;
   bool wrap_;
+  std::ptrdiff_t windowStart_ = 0;
+  std::size_t windowFrames_;
   std::vector<float> data_;
 };
 

@@ -1,6 +1,11 @@
 // Music loops: short tracker-style songs on a step grid (drums, bass, chords, melody), stereo,
 // rendered into a wrapping buffer so that each loop runs seamlessly into its own start. Every
 // grid step is a whole number of frames, so the loop length is exact.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/audio/SynthDsp.h"
@@ -184,6 +189,50 @@ void Organ(Mix& mix, double at, double held, int midi, float gain, float pan) {
   });
 }
 
+// The echo on a loop's lead: `repeats` copies, each `delay` later and `feedback` softer.
+struct Echo {
+  double delay;  // seconds
+  float feedback;
+  int repeats;
+  bool pingPong;  // odd repeats on the other side
+};
+
+// Makes a loop of the grid's length a few bars at a time, straight into 16 bits: `compose`
+// adds every voice to a mix and a lead (which gets the echo), and is called once for each
+// piece with windows of the loop that hold that piece alone (the lead's reaches back as far as
+// the echo does). The loudest sample of the whole loop sets the gain, so the pieces are made
+// twice: once to find it, once to round them. A loop made whole in floats took tens of
+// megabytes; the samples come out the same.
+template <class Compose>
+AudioClip RenderLoop(std::string name, const Grid& grid, const Echo& echo, double peakDb,
+                     Compose&& compose) {
+  constexpr int kBarsPerPiece = 2;
+  const std::size_t frames = grid.Frames();
+  const std::size_t piece = grid.framesPerStep * grid.stepsPerBar * kBarsPerPiece;
+  const std::size_t reach = Frames(echo.delay) * std::size_t(echo.repeats);
+  const auto eachPiece = [&](auto&& use) {
+    for (std::size_t from = 0; from < frames; from += piece) {
+      const std::size_t count = std::min(piece, frames - from);
+      Mix mix = Mix::Window(frames, 2, std::ptrdiff_t(from), count);
+      Mix lead = Mix::Window(frames, 2, std::ptrdiff_t(from) - std::ptrdiff_t(reach), count + reach);
+      compose(mix, lead);
+      mix.AddWithEcho(lead, echo.delay, echo.feedback, echo.repeats, echo.pingPong);
+      use(from, mix.samples());
+    }
+  };
+  float peak = 0.0f;
+  eachPiece([&](std::size_t, std::span<const float> samples) {
+    for (float s : samples) peak = std::max(peak, std::abs(s));
+  });
+  const float scale = peak > 0.0f ? float(std::pow(10.0, peakDb / 20.0)) / peak : 1.0f;
+  std::vector<std::int16_t> out(frames * 2);
+  eachPiece([&](std::size_t from, std::span<const float> samples) {
+    for (std::size_t i = 0; i < samples.size(); ++i)
+      out[from * 2 + i] = AudioClip::To16(samples[i] * scale);
+  });
+  return AudioClip(std::move(name), kSampleRate, 2, std::move(out));
+}
+
 }  // namespace
 
 // Menu: 100 BPM, C major, relaxed. C Am F G C Am Dm G, eight bars of 16ths.
@@ -203,42 +252,40 @@ AudioClip MakeMenuLoop() {
       {{0, 4, 81}, {4, 4, 77}, {8, 4, 74}, {12, 4, 77}},
       {{0, 4, 79}, {4, 2, 77}, {6, 2, 76}, {8, 8, 74}}};
 
-  Mix mix(grid.Frames(), 2, true);
-  Mix lead(grid.Frames(), 2, true);
-  std::uint32_t seed = 100;
-  for (int bar = 0; bar < grid.bars; ++bar) {
-    const Chord& c = chords[bar];
-    for (int i = 0; i < 3; ++i) {
-      Pad(mix, grid.Seconds(bar, 0), grid.Length(15.5), c.tones[i], 0.10f, -0.5f + 0.5f * i);
+  return RenderLoop("music_menu", grid, {grid.Length(3), 0.3f, 6, true}, -3, [&](Mix& mix, Mix& lead) {
+    std::uint32_t seed = 100;
+    for (int bar = 0; bar < grid.bars; ++bar) {
+      const Chord& c = chords[bar];
+      for (int i = 0; i < 3; ++i) {
+        Pad(mix, grid.Seconds(bar, 0), grid.Length(15.5), c.tones[i], 0.10f, -0.5f + 0.5f * i);
+      }
+      const Note bass[] = {{0, 6, c.bass},
+                           {6, 2, c.bass},
+                           {8, 4, c.bass + 7},
+                           {12, 2, c.bass + 12},
+                           {14, 2, c.bass + 7}};
+      for (const Note& n : bass) {
+        RoundBass(mix, grid.Seconds(bar, n.step), grid.Length(n.len) * 0.9, n.midi, 0.4f);
+      }
+      const int arp[4] = {c.tones[0], c.tones[1], c.tones[2], c.tones[0] + 12};
+      constexpr int kArpOrder[8] = {0, 1, 2, 3, 2, 1, 2, 1};
+      for (int i = 0; i < 8; ++i) {
+        Pluck(mix, grid.Seconds(bar, 2 * i), arp[kArpOrder[i]], i % 2 ? 0.12f : 0.16f,
+              i % 2 ? 0.45f : 0.25f);
+      }
+      for (const Note& n : melody[bar]) {
+        Flute(lead, grid.Seconds(bar, n.step), grid.Length(n.len) * 0.92, n.midi, 0.28f, -0.1f);
+      }
+      Kick(mix, grid.Seconds(bar, 0), 0.7f);
+      Kick(mix, grid.Seconds(bar, 8), 0.55f);
+      if (bar % 2 == 1) Kick(mix, grid.Seconds(bar, 10), 0.4f);
+      Snare(mix, grid.Seconds(bar, 4), 0.22f, seed++);
+      Snare(mix, grid.Seconds(bar, 12), 0.22f, seed++);
+      for (int s = 0; s < 16; s += 2) {
+        Hat(mix, grid.Seconds(bar, s), s % 4 ? 0.14f : 0.08f, false, seed++, 0.3f);
+      }
     }
-    const Note bass[] = {{0, 6, c.bass},
-                         {6, 2, c.bass},
-                         {8, 4, c.bass + 7},
-                         {12, 2, c.bass + 12},
-                         {14, 2, c.bass + 7}};
-    for (const Note& n : bass) {
-      RoundBass(mix, grid.Seconds(bar, n.step), grid.Length(n.len) * 0.9, n.midi, 0.4f);
-    }
-    const int arp[4] = {c.tones[0], c.tones[1], c.tones[2], c.tones[0] + 12};
-    constexpr int kArpOrder[8] = {0, 1, 2, 3, 2, 1, 2, 1};
-    for (int i = 0; i < 8; ++i) {
-      Pluck(mix, grid.Seconds(bar, 2 * i), arp[kArpOrder[i]], i % 2 ? 0.12f : 0.16f,
-            i % 2 ? 0.45f : 0.25f);
-    }
-    for (const Note& n : melody[bar]) {
-      Flute(lead, grid.Seconds(bar, n.step), grid.Length(n.len) * 0.92, n.midi, 0.28f, -0.1f);
-    }
-    Kick(mix, grid.Seconds(bar, 0), 0.7f);
-    Kick(mix, grid.Seconds(bar, 8), 0.55f);
-    if (bar % 2 == 1) Kick(mix, grid.Seconds(bar, 10), 0.4f);
-    Snare(mix, grid.Seconds(bar, 4), 0.22f, seed++);
-    Snare(mix, grid.Seconds(bar, 12), 0.22f, seed++);
-    for (int s = 0; s < 16; s += 2) {
-      Hat(mix, grid.Seconds(bar, s), s % 4 ? 0.14f : 0.08f, false, seed++, 0.3f);
-    }
-  }
-  mix.AddWithEcho(std::move(lead), grid.Length(3), 0.3f, 6, true);
-  return std::move(mix).Finish("music_menu", -3, 0);
+  });
 }
 
 // Run: 140 BPM, A minor, driving. Am F C G Am F C E, eight bars of 16ths.
@@ -258,38 +305,36 @@ AudioClip MakeRunLoop() {
       {{0, 2, 79}, {2, 2, 76}, {4, 2, 72}, {6, 2, 76}, {8, 4, 79}, {12, 4, 84}},
       {{0, 4, 83}, {4, 4, 80}, {8, 4, 76}, {12, 2, 71}, {14, 2, 68}}};
 
-  Mix mix(grid.Frames(), 2, true);
-  Mix lead(grid.Frames(), 2, true);
-  std::uint32_t seed = 200;
-  for (int bar = 0; bar < grid.bars; ++bar) {
-    const Chord& c = chords[bar];
-    for (int i = 0; i < 3; ++i) {
-      Pad(mix, grid.Seconds(bar, 0), grid.Length(15.5), c.tones[i] + 12, 0.05f, -0.6f + 0.6f * i);
+  return RenderLoop("music_run", grid, {grid.Length(3), 0.25f, 5, true}, -3, [&](Mix& mix, Mix& lead) {
+    std::uint32_t seed = 200;
+    for (int bar = 0; bar < grid.bars; ++bar) {
+      const Chord& c = chords[bar];
+      for (int i = 0; i < 3; ++i) {
+        Pad(mix, grid.Seconds(bar, 0), grid.Length(15.5), c.tones[i] + 12, 0.05f, -0.6f + 0.6f * i);
+      }
+      for (int s = 0; s < 16; s += 2) {
+        SawBass(mix, grid.Seconds(bar, s), grid.Length(1.6), c.bass + (s % 4 ? 12 : 0), 0.32f);
+      }
+      const int arp[4] = {c.tones[0], c.tones[2], c.tones[0] + 12, c.tones[1] + 12};
+      for (int s = 0; s < 16; ++s) {
+        SquareLead(mix, grid.Seconds(bar, s), grid.Length(0.6), arp[s % 4], 0.045f, -0.55f);
+      }
+      for (const Note& n : melody[bar]) {
+        SquareLead(lead, grid.Seconds(bar, n.step), grid.Length(n.len) * 0.85, n.midi, 0.17f, 0.15f);
+      }
+      for (int s = 0; s < 16; s += 4) Kick(mix, grid.Seconds(bar, s), 0.7f);
+      Snare(mix, grid.Seconds(bar, 4), 0.45f, seed++);
+      Snare(mix, grid.Seconds(bar, 12), 0.45f, seed++);
+      if (bar == grid.bars - 1) {  // fill into the top
+        Snare(mix, grid.Seconds(bar, 14), 0.3f, seed++);
+        Snare(mix, grid.Seconds(bar, 15), 0.38f, seed++);
+      }
+      for (int s = 0; s < 16; ++s) {
+        const bool open = s == 14 && bar % 4 == 3;
+        Hat(mix, grid.Seconds(bar, s), s % 4 == 2 ? 0.2f : 0.1f, open, seed++, 0.35f);
+      }
     }
-    for (int s = 0; s < 16; s += 2) {
-      SawBass(mix, grid.Seconds(bar, s), grid.Length(1.6), c.bass + (s % 4 ? 12 : 0), 0.32f);
-    }
-    const int arp[4] = {c.tones[0], c.tones[2], c.tones[0] + 12, c.tones[1] + 12};
-    for (int s = 0; s < 16; ++s) {
-      SquareLead(mix, grid.Seconds(bar, s), grid.Length(0.6), arp[s % 4], 0.045f, -0.55f);
-    }
-    for (const Note& n : melody[bar]) {
-      SquareLead(lead, grid.Seconds(bar, n.step), grid.Length(n.len) * 0.85, n.midi, 0.17f, 0.15f);
-    }
-    for (int s = 0; s < 16; s += 4) Kick(mix, grid.Seconds(bar, s), 0.7f);
-    Snare(mix, grid.Seconds(bar, 4), 0.45f, seed++);
-    Snare(mix, grid.Seconds(bar, 12), 0.45f, seed++);
-    if (bar == grid.bars - 1) {  // fill into the top
-      Snare(mix, grid.Seconds(bar, 14), 0.3f, seed++);
-      Snare(mix, grid.Seconds(bar, 15), 0.38f, seed++);
-    }
-    for (int s = 0; s < 16; ++s) {
-      const bool open = s == 14 && bar % 4 == 3;
-      Hat(mix, grid.Seconds(bar, s), s % 4 == 2 ? 0.2f : 0.1f, open, seed++, 0.35f);
-    }
-  }
-  mix.AddWithEcho(std::move(lead), grid.Length(3), 0.25f, 5, true);
-  return std::move(mix).Finish("music_run", -3, 0);
+  });
 }
 
 // Swing: 126 BPM shuffle in G major, jungle flavoured. G Em C D G Em Am D, eight bars of
@@ -310,46 +355,44 @@ AudioClip MakeSwingLoop() {
       {{0, 2, 84}, {2, 1, 83}, {3, 3, 81}, {6, 2, 76}, {8, 1, 81}, {9, 3, 84}},
       {{0, 2, 86}, {2, 1, 84}, {3, 3, 81}, {6, 2, 78}, {8, 1, 81}, {9, 3, 78}}};
 
-  Mix mix(grid.Frames(), 2, true);
-  Mix lead(grid.Frames(), 2, true);
-  std::uint32_t seed = 300;
-  for (int bar = 0; bar < grid.bars; ++bar) {
-    const Chord& c = chords[bar];
-    // Boogie bass on the beats: root, third, fifth, sixth (minor: seventh).
-    const int walk[4] = {0, c.minor ? 3 : 4, 7, c.minor ? 10 : 9};
-    for (int beat = 0; beat < 4; ++beat) {
-      RoundBass(mix, grid.Seconds(bar, 3 * beat), grid.Length(2.6), c.bass + walk[beat], 0.45f);
-    }
-    for (int step : {3, 9}) {  // backbeat stabs
-      for (int i = 0; i < 3; ++i) {
-        Organ(mix, grid.Seconds(bar, step), grid.Length(1.6), c.tones[i], 0.07f, 0.3f);
+  return RenderLoop("music_swing", grid, {grid.Length(4), 0.3f, 6, true}, -3, [&](Mix& mix, Mix& lead) {
+    std::uint32_t seed = 300;
+    for (int bar = 0; bar < grid.bars; ++bar) {
+      const Chord& c = chords[bar];
+      // Boogie bass on the beats: root, third, fifth, sixth (minor: seventh).
+      const int walk[4] = {0, c.minor ? 3 : 4, 7, c.minor ? 10 : 9};
+      for (int beat = 0; beat < 4; ++beat) {
+        RoundBass(mix, grid.Seconds(bar, 3 * beat), grid.Length(2.6), c.bass + walk[beat], 0.45f);
+      }
+      for (int step : {3, 9}) {  // backbeat stabs
+        for (int i = 0; i < 3; ++i) {
+          Organ(mix, grid.Seconds(bar, step), grid.Length(1.6), c.tones[i], 0.07f, 0.3f);
+        }
+      }
+      for (const Note& n : melody[bar]) {
+        Marimba(lead, grid.Seconds(bar, n.step), n.midi, 0.3f, -0.15f);
+      }
+      Kick(mix, grid.Seconds(bar, 0), 0.75f);
+      Kick(mix, grid.Seconds(bar, 6), 0.65f);
+      if (bar % 2 == 1) Kick(mix, grid.Seconds(bar, 11), 0.35f);
+      Clap(mix, grid.Seconds(bar, 3), 0.35f, seed++);
+      Clap(mix, grid.Seconds(bar, 9), 0.35f, seed++);
+      for (int step : {0, 2, 3, 5, 6, 8, 9, 11}) {
+        Hat(mix, grid.Seconds(bar, step), step % 3 ? 0.07f : 0.12f, false, seed++, 0.4f);
+      }
+      if (bar == grid.bars - 1) {  // a tom run down into the top
+        const double toms[] = {220, 196, 165, 147, 131};
+        int i = 0;
+        for (int step : {6, 8, 9, 10, 11}) {
+          Tom(mix, grid.Seconds(bar, step), 0.4f, toms[i], -0.4f + 0.2f * i);
+          ++i;
+        }
+      } else {
+        Tom(mix, grid.Seconds(bar, 5), 0.2f, 110, -0.4f);
+        Tom(mix, grid.Seconds(bar, 11), 0.15f, 147, 0.4f);
       }
     }
-    for (const Note& n : melody[bar]) {
-      Marimba(lead, grid.Seconds(bar, n.step), n.midi, 0.3f, -0.15f);
-    }
-    Kick(mix, grid.Seconds(bar, 0), 0.75f);
-    Kick(mix, grid.Seconds(bar, 6), 0.65f);
-    if (bar % 2 == 1) Kick(mix, grid.Seconds(bar, 11), 0.35f);
-    Clap(mix, grid.Seconds(bar, 3), 0.35f, seed++);
-    Clap(mix, grid.Seconds(bar, 9), 0.35f, seed++);
-    for (int step : {0, 2, 3, 5, 6, 8, 9, 11}) {
-      Hat(mix, grid.Seconds(bar, step), step % 3 ? 0.07f : 0.12f, false, seed++, 0.4f);
-    }
-    if (bar == grid.bars - 1) {  // a tom run down into the top
-      const double toms[] = {220, 196, 165, 147, 131};
-      int i = 0;
-      for (int step : {6, 8, 9, 10, 11}) {
-        Tom(mix, grid.Seconds(bar, step), 0.4f, toms[i], -0.4f + 0.2f * i);
-        ++i;
-      }
-    } else {
-      Tom(mix, grid.Seconds(bar, 5), 0.2f, 110, -0.4f);
-      Tom(mix, grid.Seconds(bar, 11), 0.15f, 147, 0.4f);
-    }
-  }
-  mix.AddWithEcho(std::move(lead), grid.Length(4), 0.3f, 6, true);
-  return std::move(mix).Finish("music_swing", -3, 0);
+  });
 }
 
 }  // namespace hop::synth

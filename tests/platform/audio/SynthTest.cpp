@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/audio/Synth.h"
+#include "platform/audio/SynthDsp.h"
 #include "platform/audio/WavFile.h"
 
 namespace hop::synth {
@@ -155,6 +156,47 @@ TEST(Synth, ClipsKeepFloatsAsRoundedClamped16BitSamples) {
   const std::vector<std::int16_t> want{0, 32767, -32767, 16384, 32767, -32767, 0, -8192};
   EXPECT_EQ(clip.frames(), 4u);
   EXPECT_TRUE(std::equal(want.begin(), want.end(), clip.samples().begin(), clip.samples().end()));
+}
+
+// Music loops are made a piece at a time into windows of the loop: each window must hold
+// exactly the sums the whole loop holds there, with voices that wrap round the loop's end, a
+// window that wraps round it too, and an echo reaching back past the window's start.
+TEST(Synth, ALoopMadeInWindowsSumsWhatTheWholeLoopDoes) {
+  constexpr std::size_t kLoop = 1000;
+  constexpr double kDelay = 70.0 / synth::kSampleRate;
+  constexpr int kRepeats = 4;
+  const auto compose = [](synth::Mix& mix, synth::Mix& lead) {
+    // Each voice keeps state from frame to frame, so one started late would sound different.
+    for (const auto& [startFrame, frames, pan, seed] :
+         {std::tuple{900, 300, -0.5f, 1u}, std::tuple{10, 120, 0.3f, 2u},
+          std::tuple{420, 500, 0.0f, 3u}}) {
+      synth::Phase phase;
+      synth::Noise noise(seed);
+      mix.Voice(startFrame * synth::kDt, frames * synth::kDt, 0.4f, pan, [&](double t) {
+        return synth::Sine(phase.Advance(300 + 2000 * t)) + 0.2f * noise.Next();
+      });
+    }
+    synth::Noise breath(9);
+    lead.Voice(980 * synth::kDt, 200 * synth::kDt, 0.5f, 0.6f,
+               [&](double) { return breath.Next(); });
+  };
+  synth::Mix whole(kLoop, 2, true), wholeLead(kLoop, 2, true);
+  compose(whole, wholeLead);
+  whole.AddWithEcho(wholeLead, kDelay, 0.5f, kRepeats, true);
+
+  const std::size_t reach = synth::Frames(kDelay) * kRepeats;
+  for (std::size_t size : {std::size_t{1}, std::size_t{173}, std::size_t{300}, kLoop - reach}) {
+    for (std::size_t from = 0; from < kLoop; from += size) {
+      const std::size_t count = std::min(size, kLoop - from);
+      auto mix = synth::Mix::Window(kLoop, 2, std::ptrdiff_t(from), count);
+      auto lead = synth::Mix::Window(kLoop, 2, std::ptrdiff_t(from - reach), count + reach);
+      compose(mix, lead);
+      mix.AddWithEcho(lead, kDelay, 0.5f, kRepeats, true);
+      const auto want = whole.samples().subspan(from * 2, count * 2);
+      ASSERT_TRUE(std::equal(want.begin(), want.end(), mix.samples().begin(), mix.samples().end()))
+          << "windows of " << size << " frames, the one from frame " << from;
+    }
+  }
 }
 
 TEST(Wav, WritesAReadableHeaderAndEverySample) {
