@@ -39,11 +39,9 @@ void MenuPersonagens::Reflect(TypeBuilder<MenuPersonagens>& t) {
 }
 
 void MenuPersonagens::Start() {
+  // The portraits are made when the shop first opens: made with every scene, they were
+  // megabytes held through runs that never open it.
   controle_ = dynamic_cast<Component*>(FindObjectOfType<ControleMenuMain>());
-  // The portraits are made now, while the scene loads, not when the shop first opens.
-  if (ControleMenuMain* c = Controle(); c && catalogo())
-    for (int i = 1; i <= static_cast<int>(catalogo()->personagens.size()); ++i)
-      (void)Retratos::De(c->CaminhoModelo(i), TipoRetrato::corpo);
 }
 
 void MenuPersonagens::OnDestroy() {
