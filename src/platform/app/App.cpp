@@ -19,6 +19,7 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/render/CacheFolder.h"
 #include "platform/render/Image.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/services/ServiceFolders.h"
@@ -81,9 +82,12 @@ int RunApp(const AppOptions& o) {
   Engine& engine = *running;
   RenderSystem* render = RenderSystem::Get();
   if (window && render && !render->AttachWindow(*window)) LogError("cannot draw into the window");
-  // One window and one device for the whole run: an uploaded picture's pixels are not read
-  // again (screen captures read the screen), so they are freed.
-  if (window && render) Texture::DropPixelsOnUpload(true);
+  // One window and one device for the whole run: an uploaded picture's pixels and a mesh's
+  // vertices are not read again (screen captures read the screen), so they are freed.
+  if (window && render) {
+    Texture::DropPixelsOnUpload(true);
+    Mesh::DropDataOnUpload(true);
+  }
   if (window && !script)
     Application::SetUrlOpener([](const std::string& url) {
       if (SDL_OpenURL(url.c_str()) != 0) LogWarning("cannot open {}: {}", url, SDL_GetError());

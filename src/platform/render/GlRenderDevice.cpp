@@ -528,10 +528,11 @@ class GlRenderDevice final : public RenderDevice {
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.names[2]);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(std::uint32_t)),
                    d.indices.data(), GL_STATIC_DRAW);
+      mesh.Uploaded();
     } else {
       glBindVertexArray(gpu.names[0]);
     }
-    return GLsizei(d.indices.size());
+    return GLsizei(mesh.indexCount());
   }
 
   void DrawQuadStream(GLuint vao, const void* vertices, std::size_t bytes, std::size_t quads) {

@@ -52,14 +52,28 @@ enum class MeshKind { box, sphere, capsule, cylinder, plane, wedge };
 [[nodiscard]] MeshData MakePlane(glm::vec2 size);
 [[nodiscard]] MeshData MakeWedge(glm::vec3 size);
 
-// Mesh data plus its copy on the GPU, made by the render device when first drawn.
+// Mesh data plus its copy on the GPU, made by the render device when first drawn. As with
+// textures, a program with one window for its whole run may have the vertices and triangles
+// freed once uploaded (DropDataOnUpload); the bounds and the triangle count stay.
 class Mesh {
  public:
-  explicit Mesh(MeshData data) : data_(std::move(data)) {}
+  explicit Mesh(MeshData data) : data_(std::move(data)), indexCount_(data_.indices.size()) {}
   Mesh(const Mesh&) = delete;
   Mesh& operator=(const Mesh&) = delete;
 
   [[nodiscard]] const MeshData& data() const { return data_; }
+  // Of the triangles, also once their data is freed.
+  [[nodiscard]] std::size_t indexCount() const { return indexCount_; }
+
+  // For meshes uploaded after the call. Off by default.
+  static void DropDataOnUpload(bool drop) { dropOnUpload_ = drop; }
+  // Called by the render device once the mesh is on the GPU.
+  void Uploaded() const {
+    if (!dropOnUpload_) return;
+    data_.vertices = {};
+    data_.indices = {};
+    data_.outlineNormals = {};
+  }
 
   // Shared primitive meshes, one per kind and size (sizes equal to 0.1 mm share one).
   [[nodiscard]] static std::shared_ptr<const Mesh> Primitive(MeshKind kind, glm::vec3 size);
@@ -67,7 +81,9 @@ class Mesh {
   mutable GpuHandle gpu{GpuKind::mesh};  // owned by the render device
 
  private:
-  MeshData data_;
+  static inline bool dropOnUpload_ = false;
+  mutable MeshData data_;  // mutable so the device may free what it has uploaded
+  std::size_t indexCount_;
 };
 
 using MeshRef = std::shared_ptr<const Mesh>;
