@@ -197,7 +197,7 @@ struct Echo {
   bool pingPong;  // odd repeats on the other side
 };
 
-// Makes a loop of the grid's length a few bars at a time, straight into 16 bits: `compose`
+// Makes a loop of the grid's length a bar at a time, straight into 16 bits: `compose`
 // adds every voice to a mix and a lead (which gets the echo), and is called once for each
 // piece with windows of the loop that hold that piece alone (the lead's reaches back as far as
 // the echo does). The loudest sample of the whole loop sets the gain, so the pieces are made
@@ -206,7 +206,7 @@ struct Echo {
 template <class Compose>
 AudioClip RenderLoop(std::string name, const Grid& grid, const Echo& echo, double peakDb,
                      Compose&& compose) {
-  constexpr int kBarsPerPiece = 2;
+  constexpr int kBarsPerPiece = 1;
   const std::size_t frames = grid.Frames();
   const std::size_t piece = grid.framesPerStep * grid.stepsPerBar * kBarsPerPiece;
   const std::size_t reach = Frames(echo.delay) * std::size_t(echo.repeats);
