@@ -14,6 +14,11 @@ void AnalyticsCentral::Reflect(TypeBuilder<AnalyticsCentral>& t) {
       .Method("EventoFimJogo", &AnalyticsCentral::EventoFimJogo);
 }
 
+void AnalyticsCentral::Awake() {
+  (void)analytics::Engine();
+  (void)analytics::Publisher();
+}
+
 void AnalyticsCentral::EventoIniciaMapa(int mapa) {
   analytics::Engine().CustomEvent("StartMap", {{"Map", mapa}});
   Log("<ANALY> Evento: StartMap : {}", mapa);

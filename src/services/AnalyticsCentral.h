@@ -14,6 +14,10 @@ class TypeBuilder;
 
 class AnalyticsCentral : public Behaviour {
  public:
+  // Readies the services as the scene loads (the local back ends open their files then), so
+  // that no event opens a file in its frame.
+  void Awake() override;
+
   // "StartMap": crowd run, play begins.
   void EventoIniciaMapa(int mapa);
   // "FinishMap": a map completed with `quantos` (solo: falls; crowd: runners that arrived) in

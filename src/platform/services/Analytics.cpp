@@ -1,11 +1,15 @@
 #include "platform/services/Analytics.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cerrno>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -35,10 +39,17 @@ ordered ToJson(const Values& values) {
   return out;
 }
 
-// One file of JSON lines in the data folder.
+// One file of JSON lines in the data folder, kept open: an event costs one write, not the
+// opening (at first, the making) of the file in the frame it happens. It is opened when the
+// service is made, at the scene's start, if the data folder is known by then.
 class LinesFile {
  public:
-  explicit LinesFile(const char* name) : name_(name) {}
+  explicit LinesFile(const char* name) : name_(name) {
+    if (services::HasDataFolder()) Reopen(services::DataFolder() / name_);
+  }
+  ~LinesFile() { Close(); }
+  LinesFile(const LinesFile&) = delete;
+  LinesFile& operator=(const LinesFile&) = delete;
 
   void Append(ordered line) {
     line["gameTime"] = Time::time();
@@ -47,13 +58,10 @@ class LinesFile {
     const std::string text = line.dump() + "\n";
     const auto path = services::DataFolder() / name_;
     errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f) {
-      ok = std::fflush(f) == 0 && ok;
-      ok = std::fclose(f) == 0 && ok;
-    }
+    if (fd_ < 0 || path != path_) Reopen(path);
+    bool ok = fd_ >= 0 && WriteAll(text);
     const int error = errno;
+    if (!ok) Close();  // opened again at the next line
     if (!ok && !failing_)
       LogError("<ANALY> cannot write {}: {}; events are lost until it can", path.string(),
                std::strerror(error ? error : EIO));
@@ -63,7 +71,28 @@ class LinesFile {
   }
 
  private:
+  void Reopen(const std::filesystem::path& path) {
+    Close();
+    path_ = path;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  bool WriteAll(std::string_view text) {
+    while (!text.empty()) {
+      const ssize_t n = ::write(fd_, text.data(), text.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+
   const char* name_;
+  std::filesystem::path path_;
+  int fd_ = -1;
   bool failing_ = false;
 };
 

@@ -8,8 +8,8 @@
 //   publisher.jsonl   {"call": "gameStarted", "level": TEXT, ...} or
 //                     {"call": "gameFinished", "levelCompleted": b, "score": x, "level": TEXT,
 //                      "extra": {...} or null, ...}
-// Each line is flushed as it is written; a file that cannot be written is logged and the game
-// goes on.
+// Each line is in the file when its call returns; a file that cannot be written is logged and
+// the game goes on.
 #include <memory>
 #include <string>
 #include <utility>
