@@ -8,6 +8,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -264,9 +265,13 @@ std::optional<std::string> CopyToBackup(sqlite3* db, const fs::path& backupFile)
 // The work a file store leaves for right after its calls, so that no frame waits for the
 // disk: the log synced (a crash of the game keeps a write already; this makes a power cut keep
 // it too), the checkpoint with the first commit of the new log, and the last good copy. It
-// runs on a thread of its own with a connection of its own, started at the first work asked
-// for. The log is not thread-safe, so failures wait here for the store's next call on the
-// game's thread, which logs them; failed work is done again with the next work asked for.
+// runs on a thread of its own with a connection of its own, started with the store. The log is
+// not thread-safe, so failures wait here for the store's next call on the game's thread, which
+// logs them; failed work is done again with the next work asked for.
+//
+// A write asks for work and checks for failures without taking the thread's lock: the thread
+// runs at the lowest priority, and on a busy core it may wait milliseconds for its turn while
+// it holds that lock.
 class StoreThread {
  public:
   // The kinds of work, as bits.
@@ -276,15 +281,12 @@ class StoreThread {
     // Opened now, before more writes: a sync reports the write-back errors of a file since
     // the descriptor was opened.
     logFd_ = ::open(WithSuffix(store_, "-wal").c_str(), O_RDONLY | O_CLOEXEC);
+    thread_ = std::thread([this] { Run(); });
     std::lock_guard lock(LiveMutex());
     Live().push_back(this);
   }
   ~StoreThread() {
-    {
-      std::lock_guard lock(m_);
-      stopping_ = true;
-    }
-    wake_.notify_one();
+    Post(kStop);
     if (thread_.joinable()) thread_.join();
     if (logFd_ >= 0) ::close(logFd_);
     std::lock_guard lock(LiveMutex());
@@ -293,24 +295,13 @@ class StoreThread {
   StoreThread(const StoreThread&) = delete;
   StoreThread& operator=(const StoreThread&) = delete;
 
-  void Ask(unsigned work) {
-    {
-      std::lock_guard lock(m_);
-      wanted_ |= work | std::exchange(retry_, 0);
-      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-    }
-    wake_.notify_one();
-  }
+  void Ask(unsigned work) { Post(work); }
 
   // Waits until the work asked for is done; failed work is asked for again first.
   void Wait() {
     std::unique_lock lock(m_);
-    if (retry_ != 0) {
-      wanted_ |= std::exchange(retry_, 0);
-      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-      wake_.notify_one();
-    }
-    done_.wait(lock, [&] { return wanted_ == 0 && working_ == 0; });
+    if (retry_ != 0) Post(std::exchange(retry_, 0));
+    done_.wait(lock, [&] { return (asked_.load() & ~kStop) == 0 && working_ == 0; });
   }
 
   // While the thread checkpoints it holds the store's write lock: a write of the game waits
@@ -324,13 +315,17 @@ class StoreThread {
 
   // Failures of `kinds` of work since they were last taken.
   std::vector<std::string> TakeFailures(unsigned kinds) {
-    std::lock_guard lock(m_);
     std::vector<std::string> taken;
+    if ((failedKinds_.load() & kinds) == 0) return taken;
+    std::lock_guard lock(m_);
     std::erase_if(failures_, [&](const auto& f) {
       if ((f.first & kinds) == 0) return false;
       taken.push_back(f.second);
       return true;
     });
+    unsigned left = 0;
+    for (const auto& f : failures_) left |= f.first;
+    failedKinds_.store(left);
     return taken;
   }
 
@@ -352,15 +347,24 @@ class StoreThread {
     return live;
   }
 
+  static constexpr unsigned kStop = 1u << 31;
+
+  void Post(unsigned bits) {
+    asked_.fetch_or(bits);
+    asked_.notify_one();
+  }
+
   void Run() {
     // The lowest priority, as a phone gives its background I/O: a wake-up of this thread never
     // takes the core from a frame that is running (at nice 10 it still did, by ~0.2 ms).
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kThreadNice);
-    std::unique_lock lock(m_);
-    for (;;) {
-      wake_.wait(lock, [&] { return wanted_ != 0 || stopping_; });
-      if (wanted_ == 0) break;
-      working_ = std::exchange(wanted_, 0);
+    for (bool stop = false; !stop;) {
+      asked_.wait(0);
+      std::unique_lock lock(m_);
+      const unsigned taken = asked_.exchange(0);
+      stop = (taken & kStop) != 0;
+      if ((taken & ~kStop) == 0) continue;  // the work asked before stopping is done first
+      working_ = (taken & ~kStop) | std::exchange(retry_, 0);
       lock.unlock();
       std::vector<std::pair<unsigned, std::string>> failed;
       unsigned retry = 0;
@@ -385,10 +389,14 @@ class StoreThread {
       lock.lock();
       working_ = 0;
       retry_ |= retry;
-      for (auto& f : failed) failures_.push_back(std::move(f));
+      unsigned failedKinds = failedKinds_.load();
+      for (auto& f : failed) {
+        failedKinds |= f.first;
+        failures_.push_back(std::move(f));
+      }
+      failedKinds_.store(failedKinds);
       done_.notify_all();
     }
-    lock.unlock();
     stamp_.reset();
     db_.reset();
   }
@@ -445,10 +453,11 @@ class StoreThread {
   Statement stamp_;
   std::string connectError_;
 
+  std::atomic<unsigned> asked_ = 0;        // work asked for and not yet taken, and kStop
+  std::atomic<unsigned> failedKinds_ = 0;  // the kinds in failures_
   std::mutex m_;
-  std::condition_variable wake_, done_;
-  unsigned wanted_ = 0, working_ = 0, retry_ = 0;
-  bool stopping_ = false;
+  std::condition_variable done_;
+  unsigned working_ = 0, retry_ = 0;
   std::vector<std::pair<unsigned, std::string>> failures_;
   std::thread thread_;
 };
