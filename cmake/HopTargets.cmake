@@ -27,6 +27,15 @@ function(hop_library name)
   # Our libraries lend the objects their compile settings only; their code is linked once.
   list(TRANSFORM ARG_PUBLIC_DEPS REPLACE "^(hop_.*)$" "\\1_objects" OUTPUT_VARIABLE public_objects)
   list(TRANSFORM ARG_PRIVATE_DEPS REPLACE "^(hop_.*)$" "\\1_objects" OUTPUT_VARIABLE private_objects)
+  # The program leaves out of its link the libraries it loads late (cmake/LateLibraries.cmake).
+  foreach(kind IN ITEMS public private)
+    set(deps "")
+    foreach(dep IN LISTS ${kind}_objects)
+      hop_late_dep("${dep}" dep)
+      list(APPEND deps "${dep}")
+    endforeach()
+    set(${kind}_objects ${deps})
+  endforeach()
   target_link_libraries(${name}_objects PUBLIC ${public_objects} PRIVATE ${private_objects})
   hop_warnings(${name}_objects)
 

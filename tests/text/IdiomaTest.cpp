@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Application.h"
 #include "text/Idioma.h"
 
 namespace hop {
@@ -18,6 +19,27 @@ TEST(Idioma, SystemLanguageChoosesCatalogue) {
                         Caso{"ja", "text_US"}}) {
     const SystemLanguage idioma = Application::LanguageFromCode(c.locale);
     EXPECT_EQ(CatalogoDoCodigo(CodigoDoIdioma(idioma)), c.catalogo) << c.locale;
+  }
+}
+
+// The locale variables as the game reads them: LANG first, then each entry of LANGUAGE; the
+// C locale and empty entries name no language; no language named at all is English.
+TEST(Idioma, LocaleVariablesGiveTheLanguage) {
+  struct Caso {
+    const char* lang;
+    const char* languages;
+    SystemLanguage idioma;
+  };
+  for (const Caso& c : {Caso{"pt_BR.UTF-8", "", SystemLanguage::Portuguese},
+                        Caso{"de_DE@euro", "", SystemLanguage::German},
+                        Caso{"es", "pt:en", SystemLanguage::Spanish},
+                        Caso{"", "es:en", SystemLanguage::Spanish},
+                        Caso{"C.UTF-8", "", SystemLanguage::English},
+                        Caso{"C.UTF-8", "::C:pt_PT", SystemLanguage::Portuguese},
+                        Caso{"xx_YY", "es", SystemLanguage::Unknown},
+                        Caso{"", "", SystemLanguage::English}}) {
+    EXPECT_EQ(Application::LanguageFromLocale(c.lang, c.languages), c.idioma)
+        << "LANG=" << c.lang << " LANGUAGE=" << c.languages;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -27,13 +28,11 @@
 namespace hop {
 namespace {
 
+// Read here rather than asked of SDL: a headless run loads no SDL at all.
 SystemLanguage PreferredLanguage() {
-  SystemLanguage found = SystemLanguage::English;
-  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    if (locales[0].language) found = Application::LanguageFromCode(locales[0].language);
-    SDL_free(locales);
-  }
-  return found;
+  const char* lang = std::getenv("LANG");
+  const char* languages = std::getenv("LANGUAGE");
+  return Application::LanguageFromLocale(lang ? lang : "", languages ? languages : "");
 }
 
 bool LoadFirstScene(Engine& engine, const AppOptions& o) {

@@ -22,6 +22,18 @@ SystemLanguage Application::LanguageFromCode(const std::string& code) {
   return SystemLanguage::Unknown;
 }
 
+SystemLanguage Application::LanguageFromLocale(std::string_view lang, std::string_view languages) {
+  for (std::string_view list : {lang, languages}) {
+    while (!list.empty()) {
+      const std::string_view locale = list.substr(0, list.find(':'));
+      list.remove_prefix(std::min(list.size(), locale.size() + 1));
+      const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+      if (!language.empty() && language != "C") return LanguageFromCode(std::string(language));
+    }
+  }
+  return SystemLanguage::English;
+}
+
 void Application::OpenURL(const std::string& url) {
   opened_.push_back(url);
   if (opener_)

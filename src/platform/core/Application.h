@@ -3,6 +3,7 @@
 // an address. The app fills these in at start-up from the platform.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hop {
@@ -18,6 +19,11 @@ class Application {
   static void SetSystemLanguage(SystemLanguage l) { language_ = l; }
   // "pt", "pt_BR", "es-ES", "en" ... → the language; Unknown for anything else.
   [[nodiscard]] static SystemLanguage LanguageFromCode(const std::string& code);
+  // The user's language from the locale variables, as SDL finds it on Linux: LANG
+  // ("pt_BR.UTF-8"), then the list in LANGUAGE ("es:en"); the C locale names none, and with
+  // none named the language is English.
+  [[nodiscard]] static SystemLanguage LanguageFromLocale(std::string_view lang,
+                                                         std::string_view languages);
 
   // Opens the address with the system; every address asked for is kept for tests and dumps.
   static void OpenURL(const std::string& url);
