@@ -73,8 +73,6 @@ void ReleaseFreedMemory() {
 // background mode adds to it, so every access holds the lock.
 class Catalogue {
  public:
-  ~Catalogue() { StopWorker(); }
-
   // False while the worker has yet to make this synthesised clip; it is then made next.
   bool Ready(std::string_view name) {
     std::lock_guard lock(mutex_);
@@ -187,8 +185,11 @@ class Catalogue {
   bool workerDone_ = true;
 };
 
+// Never destroyed, so the program ends without waiting for the worker: a music loop it is
+// making when the player quits is seconds of work (the worker touches nothing else that the
+// program's end destroys).
 Catalogue& Clips() {
-  static Catalogue clips;
+  static Catalogue& clips = *new Catalogue;
   return clips;
 }
 
