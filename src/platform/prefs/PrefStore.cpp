@@ -581,6 +581,14 @@ struct PrefStore::Impl {
   }
 
   std::optional<Failure> SetJournal() {
+    // An empty file switches to WAL by writing its first page through a rollback journal,
+    // with four syncs. It holds nothing yet, so that write need not wait for the disk: lost to
+    // a power cut, the next start finds the store empty or unusable and makes it again. The
+    // checkpoint that ends opening syncs the file.
+    std::error_code sizeError;
+    if (fs::file_size(path, sizeError) == 0 && !sizeError) {
+      if (auto failure = Exec("PRAGMA synchronous=OFF")) return failure;
+    }
     std::vector<std::string> rows;
     if (auto failure = Rows("PRAGMA journal_mode=WAL", rows)) return failure;
     if (!rows.empty() && rows[0] == "wal") {
