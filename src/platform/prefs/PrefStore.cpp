@@ -297,6 +297,13 @@ class StoreThread {
 
   void Ask(unsigned work) { Post(work); }
 
+  // LogIsEmpty through the descriptor held for the syncs, with no walk of the path.
+  bool LogEmpty() const {
+    struct stat st{};
+    if (logFd_ < 0 || ::fstat(logFd_, &st) != 0) return LogIsEmpty(store_);
+    return st.st_size == 0;
+  }
+
   // Waits until the work asked for is done; failed work is asked for again first.
   void Wait() {
     std::unique_lock lock(m_);
@@ -710,7 +717,7 @@ struct PrefStore::Impl {
     if (kind != Kind::file) return change();
     int rc = Step(begin.get());
     if (rc != SQLITE_DONE) return rc;
-    if (LogIsEmpty(path)) rc = Step(stamp.get());
+    if (thread ? thread->LogEmpty() : LogIsEmpty(path)) rc = Step(stamp.get());
     if (rc == SQLITE_DONE) rc = change();
     if (rc == SQLITE_DONE) rc = Step(commit.get());
     if (rc != SQLITE_DONE) {
