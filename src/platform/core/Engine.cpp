@@ -46,6 +46,7 @@ Engine::Engine(EngineOptions options) : options_(options) {
   auto regs = Registrations();
   std::stable_sort(regs.begin(), regs.end(), [](auto& a, auto& b) { return a.order < b.order; });
   for (auto& r : regs) systems_.push_back(r.create());
+  systemsSettled_ = true;
 }
 
 Engine::~Engine() {
@@ -54,8 +55,17 @@ Engine::~Engine() {
   FlushDestroyed();
   objects_.clear();
   routines_.Clear();
+  // The systems go in order, each one's slot empty while it goes: a system going may still
+  // ask for those not gone yet, and finds neither itself nor those gone before it.
+  systemsSettled_ = false;
+  for (auto& s : systems_) s.reset();
   systems_.clear();
   if (current == this) current = nullptr;
+}
+
+size_t Engine::NewSystemSlot() {
+  static size_t count = 0;
+  return count++;
 }
 
 Engine& Engine::Get() {

@@ -66,11 +66,16 @@ class Engine {
   [[nodiscard]] static bool Exists();
   [[nodiscard]] bool headless() const { return options_.headless; }
 
+  // The system of type T (or derived from it), null when there is none. Hooks ask every frame,
+  // so each type's answer is kept once the engine's systems are all made, until they go.
   template <class T>
   [[nodiscard]] T* System() const {
-    for (auto& s : systems_)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+    if (!systemsSettled_) return FindSystem<T>();
+    const size_t slot = SystemSlot<T>();
+    if (slot >= systemLookups_.size()) systemLookups_.resize(slot + 1);
+    SystemLookup& lookup = systemLookups_[slot];
+    if (!lookup.done) lookup = {true, FindSystem<T>()};
+    return static_cast<T*>(lookup.system);
   }
 
   // What the running game keeps beside its objects, one value of each type, made on first use
@@ -156,6 +161,24 @@ class Engine {
   friend class Behaviour;
   friend class SceneLoader;
 
+  template <class T>
+  [[nodiscard]] T* FindSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  // A small number per system type asked for, the same in every engine.
+  static size_t NewSystemSlot();
+  template <class T>
+  static size_t SystemSlot() {
+    static const size_t slot = NewSystemSlot();
+    return slot;
+  }
+  struct SystemLookup {
+    bool done = false;
+    EngineSystem* system = nullptr;
+  };
+
   GameObject& NewObject(std::string name, Transform* parent);
   void Awaken(GameObject& root);
   void AwakeComponent(Component& c);
@@ -207,6 +230,8 @@ class Engine {
   EngineOptions options_;
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  bool systemsSettled_ = false;  // all made and none gone: System keeps its answers
+  mutable std::vector<SystemLookup> systemLookups_;  // by SystemSlot
   std::vector<std::unique_ptr<GameObject>> objects_;
   // Per pass, the components that override its hook, made again by one scan of the scene at
   // the first pass after objects or components came or went (never while a pass runs).

@@ -64,8 +64,15 @@ void Transform::SetRotation(quat world) {
 }
 
 void Transform::SetPositionAndRotation(vec3 world, quat rot) {
-  SetPosition(world);
-  SetRotation(rot);
+  if (parent_) {
+    const WorldInverses& inverse = parent_->Inverses();
+    localPosition = vec3(inverse.worldToLocal * vec4(world, 1));
+    localRotation = glm::normalize(inverse.worldToLocalRotation * rot);
+  } else {
+    localPosition = world;
+    localRotation = glm::normalize(rot);
+  }
+  Touch();
 }
 
 void Transform::LookAt(vec3 target, vec3 up) {

@@ -241,6 +241,37 @@ TEST(Context, EachEngineKeepsItsOwnAndDropsItWithItself) {
   EXPECT_EQ(fresh.Context<ContextPartForTest>().value, 0);
 }
 
+// Two systems that know their engine and look for each other as they go.
+struct FirstSystemForTest : EngineSystem {
+  static inline bool sawSecondWhenGoing = false;
+  const Engine* owner = &Engine::Get();
+  ~FirstSystemForTest() override;
+};
+struct SecondSystemForTest : EngineSystem {
+  static inline bool sawFirstWhenGoing = true;
+  ~SecondSystemForTest() override {
+    sawFirstWhenGoing = Engine::Get().System<FirstSystemForTest>() != nullptr;
+  }
+};
+FirstSystemForTest::~FirstSystemForTest() {
+  sawSecondWhenGoing = Engine::Get().System<SecondSystemForTest>() != nullptr;
+}
+HOP_SYSTEM(FirstSystemForTest, -1000)
+HOP_SYSTEM(SecondSystemForTest, -999)
+
+// Each engine answers with its own systems, and a system going sees which others are left.
+TEST(Systems, EachEngineAnswersWithItsOwnUntilTheyGo) {
+  auto engine = std::make_unique<Engine>();
+  ASSERT_NE(engine->System<FirstSystemForTest>(), nullptr);
+  EXPECT_EQ(engine->System<FirstSystemForTest>()->owner, engine.get());
+  EXPECT_NE(engine->System<SecondSystemForTest>(), nullptr);
+  engine.reset();
+  EXPECT_TRUE(FirstSystemForTest::sawSecondWhenGoing);
+  EXPECT_FALSE(SecondSystemForTest::sawFirstWhenGoing);
+  Engine fresh;
+  EXPECT_EQ(fresh.System<FirstSystemForTest>()->owner, &fresh);
+}
+
 TEST(TransformHierarchy, WorldPoseFollowsParentAndReparentingKeepsIt) {
   Engine engine;
   GameObject& p = engine.CreateObject("p");
