@@ -27,6 +27,7 @@ class Transform;
 class Routine;
 struct Collision;
 class Collider;
+struct TypeInfo;
 class Animator;
 struct AnimatorStateInfo;
 
@@ -77,9 +78,13 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   friend class SceneLoader;
+  friend class Reflection;
   template <class T, class... Args>
   friend std::unique_ptr<T> MakeComponent(Args&&... args);
   GameObject* owner_ = nullptr;
+  // Reflection::Of's answer once it found one: a component's type never changes, and scripts
+  // and events ask for it every frame.
+  mutable const TypeInfo* typeInfo_ = nullptr;
   PassHooks passHooks_;  // every hook unless MakeComponent knew the type
   bool awoken_ = false;
   bool started_ = false;

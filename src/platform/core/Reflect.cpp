@@ -110,9 +110,11 @@ const TypeInfo* Reflection::Find(std::string_view name) {
 }
 
 const TypeInfo* Reflection::Of(const Component& c) {
+  if (c.typeInfo_) return c.typeInfo_;
   auto& m = Types().byType;
   auto it = m.find(std::type_index(typeid(c)));
-  return it == m.end() ? nullptr : it->second;
+  if (it == m.end()) return nullptr;  // not kept: the type may be registered later
+  return c.typeInfo_ = it->second;
 }
 
 std::vector<const TypeInfo*> Reflection::All() {
