@@ -250,7 +250,7 @@ void LocalAdNetwork::Initialize(const std::string& appId, std::function<void()> 
   }
   initialized_ = true;
   Log("<ADS> ad network ready for {}", appId);
-  owner_.MakeNextPicture();
+  owner_.MakePictureOf(loads_ + 1);
   if (onComplete) owner_.After(0, std::move(onComplete));
 }
 
@@ -294,7 +294,8 @@ void LocalEngineAds::Initialize(const std::string& gameId, bool testMode) {
     return;
   }
   initialized_ = true;
-  owner_.MakeNextPicture();
+  // Its videos take the house adverts in their own turn, not the network's loads'.
+  owner_.MakePictureOf(shows_ + 1);
   Log("<ADS> engine ad service ready for game {}{}", gameId, testMode ? " (test mode)" : "");
 }
 
@@ -380,8 +381,8 @@ void LocalAds::Uncover() {
       savedVolume_);
 }
 
-void LocalAds::MakeNextPicture() {
-  if (!settings_.houseAdverts.empty()) (void)Picture(HouseAdvertFor(network_->loads() + 1));
+void LocalAds::MakePictureOf(int number) {
+  if (!settings_.houseAdverts.empty()) (void)Picture(HouseAdvertFor(number));
 }
 
 HouseAdvert LocalAds::HouseAdvertFor(int loadNumber) const {

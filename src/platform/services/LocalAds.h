@@ -109,11 +109,11 @@ class LocalAds : public EngineSystem {
   [[nodiscard]] HouseAdvert HouseAdvertFor(int loadNumber) const;
   // The advert's picture (its template drawn as it stands), made once; null when headless.
   [[nodiscard]] TextureRef Picture(const HouseAdvert& advert);
-  // Makes the picture of the advert the next load gets now (when a back end starts, as its
-  // scene loads), so that the first advert is drawn before the game plays; each later one is
-  // made as its load fills. Seven pictures made ahead were megabytes held for adverts that a
-  // run mostly never shows.
-  void MakeNextPicture();
+  // Makes the picture of the n-th advert now (when a back end starts, as its scene loads, for
+  // the advert it shows next), so that the first advert is drawn before the game plays; each
+  // later one is made as its load fills. Seven pictures made ahead were megabytes held for
+  // adverts that a run mostly never shows.
+  void MakePictureOf(int number);
 
   // While any covering advert is open: paused and muted.
   [[nodiscard]] bool covered() const { return covering_ > 0; }
