@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtx/quaternion.hpp>
 #include <tuple>
@@ -29,8 +30,31 @@ glm::vec3 SimBody::AngularFactor() const {
           Has(constraints_, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
 }
 
+namespace {
+
+// A transform's bits: two transforms with the same bits give the same pose (equal values may
+// not: -0 and +0).
+static_assert(sizeof(btScalar) == sizeof(float));
+std::array<float, 12> Bits(const btTransform& t) {
+  std::array<float, 12> a;
+  std::memcpy(a.data(), static_cast<const btScalar*>(t.getOrigin()), 3 * sizeof(float));
+  for (int r = 0; r < 3; ++r)
+    std::memcpy(a.data() + 3 * (r + 1), static_cast<const btScalar*>(t.getBasis()[r]),
+                3 * sizeof(float));
+  return a;
+}
+
+}  // namespace
+
 RigidTransform SimBody::pose() const {
-  return Glm(body_->getWorldTransform()) * fromPrincipal_;
+  const btTransform& t = body_->getWorldTransform();
+  const std::array<float, 12> bits = Bits(t);
+  if (!poseCached_ || std::memcmp(bits.data(), poseOf_.data(), sizeof bits) != 0) {
+    poseOf_ = bits;
+    poseCache_ = Glm(t) * fromPrincipal_;
+    poseCached_ = true;
+  }
+  return poseCache_;
 }
 
 glm::vec3 SimBody::worldCenterOfMass() const {

@@ -2,6 +2,7 @@
 // What a Space simulates: colliders (static, attached to a body, or triggers), rigid bodies
 // and hinges, each made by the Space from a description and owned by it. Plain classes that
 // know nothing of scene objects; `user` points back to whatever stands for them.
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -206,7 +207,14 @@ class SimBody {
   void SetPrincipal(const RigidTransform& p) {
     principal_ = p;
     fromPrincipal_ = Inverse(p);
+    poseCached_ = false;
   }
+  // The last pose read and the matrix it was read from: a step reads each body's pose at its
+  // start, at its end and when writing it back, and taking the rotation out of the matrix
+  // each time was a good part of the step outside Bullet.
+  mutable std::array<float, 12> poseOf_{};  // origin, then the matrix's rows
+  mutable RigidTransform poseCache_;
+  mutable bool poseCached_ = false;
   glm::vec3 inertia_{1.0f / 6};
   bool inertiaFixed_ = false;
   RigidTransform previous_;
