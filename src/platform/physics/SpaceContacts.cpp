@@ -17,6 +17,50 @@
 
 namespace hop::physics {
 
+namespace {
+
+// Whether a sphere's centre or a point of a capsule's core lies inside a box, a centimetre clear
+// of its faces and of the rounding of its edges (the margin): then the two surely overlap, and
+// Bullet's search for the deepest point (its costliest case: every runner in the trigger that
+// follows the crowd, each step) would only say so again.
+bool SurelyInside(const btCollisionShape& inner, const btTransform& innerPose,
+                  const btCollisionShape& box, const btTransform& boxPose) {
+  constexpr btScalar kClear = 0.01f;
+  constexpr btScalar kLargeBox = 50.0f;  // half the side
+  if (box.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+  const btVector3 half = static_cast<const btBoxShape&>(box).getHalfExtentsWithMargin();
+  // Boxes of a hundred metres and more are left to Bullet, whose search misses shapes deep
+  // inside them (a runner's arm in the water's 4.8 km box): the crowd's rules were tuned
+  // against what it finds there.
+  if (half[half.maxAxis()] >= kLargeBox) return false;
+  btVector3 core(0, 0, 0);
+  if (inner.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+    const auto& capsule = static_cast<const btCapsuleShape&>(inner);
+    core[capsule.getUpAxis()] = capsule.getHalfHeight();
+  } else if (inner.getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+    return false;
+  }
+  // The core from a to b in the box's frame, clipped to the box less the clearance.
+  const btVector3 a = boxPose.invXform(innerPose * core);
+  const btVector3 b = boxPose.invXform(innerPose * -core);
+  btScalar t0 = 0, t1 = 1;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar h = half[i] - box.getMargin() - kClear;
+    const btScalar d = b[i] - a[i];
+    if (d == 0) {
+      if (!(std::abs(a[i]) < h)) return false;
+      continue;
+    }
+    btScalar lo = (-h - a[i]) / d, hi = (h - a[i]) / d;
+    if (lo > hi) std::swap(lo, hi);
+    t0 = std::max(t0, lo);
+    t1 = std::min(t1, hi);
+  }
+  return t0 < t1;
+}
+
+}  // namespace
+
 void Space::ScanContacts() {
   const int count = dispatcher_->getNumManifolds();
   for (int i = 0; i < count; ++i) {
@@ -121,7 +165,16 @@ void Space::ScanTriggers() {
       continue;
     cb.first = obj0;
     cb.hits.clear();
-    world_->contactPairTest(obj0, obj1, cb);
+    const bool inside0 = IsTrigger(o0) && !IsTrigger(o1) &&
+                         SurelyInside(*obj1->getCollisionShape(), obj1->getWorldTransform(),
+                                      *obj0->getCollisionShape(), obj0->getWorldTransform());
+    const bool inside1 = IsTrigger(o1) && !IsTrigger(o0) &&
+                         SurelyInside(*obj0->getCollisionShape(), obj0->getWorldTransform(),
+                                      *obj1->getCollisionShape(), obj1->getWorldTransform());
+    if (inside0 || inside1)
+      cb.hits.push_back({-1, -1, -kTouchSlop});  // one shape each: one point, some depth
+    else
+      world_->contactPairTest(obj0, obj1, cb);
     // Nearest approach of each collider pair (a body's children are tested together).
     found.clear();
     for (const auto& hit : cb.hits) {

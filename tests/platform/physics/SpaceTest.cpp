@@ -487,6 +487,35 @@ TEST(Triggers, StaticTriggersAndStaticSolidsNeverPair) {
   EXPECT_TRUE(PhasesOver(s, 5).empty());
 }
 
+// A capsule held still across a turned trigger box enters it when any of it is inside: its
+// core wholly or partly, or only its rounded side or end; not when it is a few centimetres off.
+TEST(Triggers, AStillCapsuleEntersATurnedBoxWhenAnyOfItIsInside) {
+  struct Case {
+    const char* name;
+    vec3 local;  // the capsule's centre in the box's frame; its core lies along the box's x
+    bool enters;
+  };
+  const glm::quat turn = glm::angleAxis(glm::radians(60.0f), vec3(0, 1, 0));
+  const vec3 centre(4, 1, -2);
+  for (const Case& c : {Case{"CoreInside", {0.3f, 0.1f, -1.2f}, true},
+                        Case{"CoreAcrossTheEndFace", {1.2f, 0, 0}, true},
+                        Case{"OnlyItsSideReachesIn", {0, 0, 2.05f}, true},
+                        Case{"OnlyItsEndReachesIn", {1.45f, 0, 0}, true},
+                        Case{"BesideTheSideFace", {0, 0, 2.2f}, false},
+                        Case{"BeyondTheEndFace", {1.6f, 0, 0}, false}}) {
+    Space s(NoGravity());
+    ColliderDesc volume = Box({1, 0.5f, 2});
+    volume.trigger = true;
+    s.AddCollider(volume, At(centre, turn));
+    SimBody* capsule = Body(s, Capsule(0.1f, 1.0f, 0), centre + turn * c.local);
+    capsule->Teleport(At(centre + turn * c.local, turn));
+    const auto phases = PhasesOver(s, 3);
+    EXPECT_EQ(std::count(phases.begin(), phases.end(), TriggerPhase::enter), c.enters ? 1 : 0)
+        << c.name;
+    EXPECT_EQ(std::count(phases.begin(), phases.end(), TriggerPhase::exit), 0) << c.name;
+  }
+}
+
 TEST(Contacts, ACollisionBeginsOnceWithTheSpeedOfImpact) {
   Space s;
   SimCollider* ground = Ground(s);
