@@ -159,6 +159,7 @@ void Engine::SetActiveRecursive(GameObject& o, bool parentActive) {
 void Engine::Destroy(GameObject& object) {
   if (object.destroyed_) return;
   pendingDestroy_.push_back(&object);
+  destroyedSinceSweep_ = true;
   // Everything below stops receiving calls now; handles read null at the end of the frame.
   std::function<void(GameObject&)> mark = [&](GameObject& o) {
     o.destroyed_ = true;
@@ -180,6 +181,7 @@ void Engine::DestroyNow(GameObject& root) {
     for (auto* c : o.transform_.children_) collect(c->gameObject());
   };
   collect(root);
+  destroyedSinceSweep_ = true;
   for (GameObject* o : tree) {
     o->destroyed_ = true;
     for (auto& c : o->components_) {
@@ -219,7 +221,7 @@ void Engine::FlushDestroyed() {
         DestroyNow(*o);
       }
   }
-  {
+  if (std::exchange(destroyedSinceSweep_, false)) {
     const size_t before = objects_.size();
     std::erase_if(objects_, [](auto& o) { return o->destroyed_ && !o->inScene_; });
     if (objects_.size() != before) MarkObjectsChanged();

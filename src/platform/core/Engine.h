@@ -248,6 +248,9 @@ class Engine {
   mutable std::unordered_map<std::type_index, TypeList> byType_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<GameObject>> pendingDestroy_;
+  // An object was marked destroyed since the last sweep of objects_: most frames have none, and
+  // the sweep reads every object.
+  bool destroyedSinceSweep_ = false;
   std::vector<Ref<Component>> pendingComponentDestroy_;
   std::vector<std::string> build_;
   int sceneIndex_ = -1;
