@@ -1,7 +1,5 @@
 #include "menus/AutoEsconde.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
 #include "platform/core/Engine.h"
@@ -36,12 +34,12 @@ void AutoEsconde::OnDisable() {
 
 void AutoEsconde::Reinicia() {
   passado_ = 0;
-  assinatura_ = Assinatura();
+  assinatura_ = AssinaturaAgora();
   Desbota(1);
 }
 
 void AutoEsconde::Update() {
-  if (std::string agora = Assinatura(); agora != assinatura_) Reinicia();
+  if (AssinaturaAgora() != assinatura_) Reinicia();
   passado_ += std::min(Time::unscaledDeltaTime(), 0.1f);
   if (passado_ >= tempo) {
     gameObject().SetActive(false);
@@ -50,13 +48,12 @@ void AutoEsconde::Update() {
   if (desbotar) Desbota(1 - passado_ / tempo);
 }
 
-// What the player sees change when the object is shown anew: its text and its place.
-std::string AutoEsconde::Assinatura() const {
-  std::string s;
-  if (const auto* r = gameObject().GetComponent<ui::UIRect>())
-    s = fmt::format("{},{}|", r->anchoredPosition.x, r->anchoredPosition.y);
-  if (const auto* t = gameObject().GetComponentInChildren<ui::Text>(true)) s += t->text;
-  return s;
+// Compared every frame, so kept as it is read: no text made of it.
+AutoEsconde::Assinatura AutoEsconde::AssinaturaAgora() const {
+  Assinatura a;
+  if (const auto* r = gameObject().GetComponent<ui::UIRect>()) a.lugar = r->anchoredPosition;
+  if (const auto* t = gameObject().GetComponentInChildren<ui::Text>(true)) a.texto = t->text;
+  return a;
 }
 
 void AutoEsconde::Desbota(float fade) {

@@ -4,6 +4,7 @@
 // marker moved to a new tap) starts the moment over. The time is real time, so feedback
 // still clears while the game is paused or slowed; one long stall (a scene load) counts as
 // at most 0.1 s, so an overlay shown as a scene opens is still seen.
+#include <optional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -32,11 +33,17 @@ class AutoEsconde : public Behaviour {
   [[nodiscard]] float passado() const { return passado_; }
 
  private:
-  [[nodiscard]] std::string Assinatura() const;
+  // What the player sees change when the object is shown anew: its place and its text.
+  struct Assinatura {
+    std::optional<vec2> lugar;
+    std::string texto;
+    bool operator==(const Assinatura&) const = default;
+  };
+  [[nodiscard]] Assinatura AssinaturaAgora() const;
   void Desbota(float fade);
 
   float passado_ = 0;
-  std::string assinatura_;
+  Assinatura assinatura_;
 };
 
 }  // namespace hop
