@@ -29,10 +29,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The runtime libraries come from what the program links (dpkg-shlibdeps); the fonts are read
-# and SDL, SDL_ttf, SDL_mixer and libnotify are loaded at run time, so they are named.
+# and SDL, SDL_ttf and libnotify are loaded at run time, so they are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-dejavu-core, libsdl2-2.0-0, libsdl2-ttf-2.0-0, libsdl2-mixer-2.0-0, libnotify4")
+    "fonts-dejavu-core, libsdl2-2.0-0, libsdl2-ttf-2.0-0, libnotify4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_GENERATOR DEB)

@@ -10,6 +10,8 @@
 set(HOP_LATE_LIBRARIES SDL2::SDL2 SDL2_ttf::SDL2_ttf PkgConfig::LIBNOTIFY)
 set(HOP_LATE_SDL2
   SDL_AudioStreamAvailable SDL_AudioStreamFlush SDL_AudioStreamGet SDL_AudioStreamPut
+  SDL_CloseAudioDevice SDL_LockAudioDevice SDL_MixAudioFormat SDL_OpenAudioDevice
+  SDL_PauseAudioDevice SDL_UnlockAudioDevice
   SDL_ConvertSurfaceFormat SDL_CreateWindow SDL_DestroyWindow SDL_FreeAudioStream SDL_FreeSurface
   SDL_GL_CreateContext SDL_GL_DeleteContext SDL_GL_GetCurrentContext SDL_GL_GetDrawableSize
   SDL_GL_MakeCurrent SDL_GL_ResetAttributes SDL_GL_SetAttribute SDL_GL_SetSwapInterval

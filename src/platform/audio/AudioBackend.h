@@ -1,6 +1,6 @@
 #pragma once
 // Where sound goes. A back end plays clips on a fixed set of mixer channels and answers
-// whether a voice is still playing. Two exist: the SDL2_mixer one for a real device, and the
+// whether a voice is still playing. Two exist: the SDL audio one for a real device, and the
 // null one for --headless (and for any machine where the device fails to open), which plays
 // nothing but keeps time exactly as the device would, so that "is playing" tells the truth.
 //
@@ -46,7 +46,7 @@ class AudioBackend {
 };
 
 enum class AudioMode {
-  device,    // SDL2_mixer; the null back end if the device cannot be opened
+  device,    // SDL's audio; the null back end if the device cannot be opened
   headless,  // the null back end
 };
 

@@ -4,7 +4,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/NullAudioBackend.h"
-#include "platform/audio/SdlMixerBackend.h"
+#include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
@@ -35,7 +35,7 @@ AudioBackend& Use(std::unique_ptr<AudioBackend> backend) {
 AudioBackend& AudioOutput::Open(AudioMode mode) {
   if (mode == AudioMode::device) {
     Current().reset();
-    if (auto device = OpenSdlMixerBackend()) {
+    if (auto device = OpenSdlAudioBackend()) {
       AudioClip::SetMaking(AudioClip::Making::background);
       return Use(std::move(device));
     }

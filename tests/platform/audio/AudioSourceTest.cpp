@@ -1,16 +1,21 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <span>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/NullAudioBackend.h"
+#include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -254,7 +259,7 @@ class ScopedEnv {
 TEST(DeviceBackend, OpensPlaysAndStops) {
   ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
   AudioBackend& out = AudioOutput::Open(AudioMode::device);
-  ASSERT_EQ(out.Name(), "sdl2-mixer");
+  ASSERT_EQ(out.Name(), "sdl2-audio");
   const VoiceId loop = out.Play(*AudioClip::Get("boing"), {.volume = 0.5f, .loop = true});
   const VoiceId shot = out.Play(*AudioClip::Get("coin"), {.pitch = 1.5f});
   EXPECT_TRUE(out.IsPlaying(loop));
@@ -264,6 +269,40 @@ TEST(DeviceBackend, OpensPlaysAndStops) {
   out.Stop(loop);
   EXPECT_FALSE(out.IsPlaying(loop));
   AudioOutput::Close();
+}
+
+// One voice of the device's mixer into a buffer of three stereo frames: a clip that ends
+// leaves the rest of the buffer as it was and says it ended; a loop goes round to its start
+// and says where it goes on; the volume scales and the sum saturates.
+TEST(DeviceMixer, AVoiceEndsOrLoopsAtItsVolumeAndTheSumSaturates) {
+  const std::vector<std::int16_t> clip = {1000, -1000, 2000, 30000};  // two stereo frames
+  const auto bytes = std::as_bytes(std::span(clip));
+  const std::span data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  struct Case {
+    const char* what;
+    bool loop;
+    int volume;
+    std::size_t at;  // bytes into the clip
+    std::vector<std::int16_t> before, after;
+    std::size_t next;
+  };
+  const std::size_t end = data.size();
+  for (const Case& c : {
+           Case{"ends", false, 128, 0, {0, 0, 0, 0, 0, 0}, {1000, -1000, 2000, 30000, 0, 0}, end},
+           Case{"ends from its middle", false, 128, 4, {0, 0, 0, 0, 0, 0},
+                {2000, 30000, 0, 0, 0, 0}, end},
+           Case{"loops", true, 128, 4, {0, 0, 0, 0, 0, 0},
+                {2000, 30000, 1000, -1000, 2000, 30000}, 0},
+           Case{"half volume", false, 64, 0, {0, 0, 0, 0, 0, 0}, {500, -500, 1000, 15000, 0, 0},
+                end},
+           Case{"saturates", false, 128, 0, {0, -32000, 0, 10000, 7, 7},
+                {1000, -32768, 2000, 32767, 7, 7}, end},
+       }) {
+    std::vector<std::int16_t> out = c.before;
+    const std::span target(reinterpret_cast<std::uint8_t*>(out.data()), out.size() * 2);
+    EXPECT_EQ(MixVoice(target, data, c.at, c.loop, c.volume, AUDIO_S16SYS), c.next) << c.what;
+    EXPECT_EQ(out, c.after) << c.what;
+  }
 }
 
 TEST(DeviceBackend, ADeviceThatFailsToOpenFallsBackToNullWithOneWarning) {
