@@ -8,6 +8,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <typeindex>
+#include <typeinfo>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Application.h"
@@ -193,11 +195,14 @@ std::optional<json> ScriptRunner::ReadField(Engine& engine, const std::string& f
     nth = *n;
     type.erase(hash);
   }
+  // The type is looked up by name once; each component is then told by its type alone (a
+  // lookup per component made the script's reads a large part of a headless frame).
+  const TypeInfo* t = Reflection::Find(type);
+  if (!t) return std::nullopt;
   for (GameObject* o : engine.Objects()) {
     if (!o->activeInHierarchy()) continue;
     for (auto& c : o->components()) {
-      const TypeInfo* t = Reflection::Of(*c);
-      if (!t || t->name != type || c->destroyed() || --nth > 0) continue;
+      if (std::type_index(typeid(*c)) != t->type || c->destroyed() || --nth > 0) continue;
       const FieldInfo* f = t->FindField(name);
       if (!f) return std::nullopt;
       return f->write(*c);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <map>
+#include <typeindex>
+#include <typeinfo>
 
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
@@ -124,9 +126,12 @@ std::vector<const TypeInfo*> Reflection::All() {
 }
 
 Component* Reflection::FindOn(const GameObject& o, std::string_view typeName) {
+  // The name is looked up once; each component is then told by its type alone.
+  const TypeInfo* wanted = Find(typeName);
+  if (!wanted) return nullptr;
   for (auto& c : o.components()) {
     if (c->destroyed()) continue;
-    if (const TypeInfo* t = Of(*c); t && t->name == typeName) return c.get();
+    if (std::type_index(typeid(*c)) == wanted->type) return c.get();
   }
   return nullptr;
 }
