@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "AnimFixture.h"
 #include "platform/anim/ClipPack.h"
@@ -19,14 +20,19 @@ bool SameBits(float a, float b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Same length and the same bytes; an empty curve's data may be null, which memcmp may not see.
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
 template <class T>
 void ExpectSameCurve(const Curve<T>& a, const Curve<T>& b, const std::string& what) {
   ASSERT_EQ(a.times.size(), b.times.size()) << what;
   ASSERT_EQ(a.values.size(), b.values.size()) << what;
-  EXPECT_EQ(std::memcmp(a.times.data(), b.times.data(), a.times.size() * sizeof(float)), 0)
-      << what << " times";
-  EXPECT_EQ(std::memcmp(a.values.data(), b.values.data(), a.values.size() * sizeof(T)), 0)
-      << what << " values";
+  EXPECT_TRUE(SameBits(a.times, b.times)) << what << " times";
+  EXPECT_TRUE(SameBits(a.values, b.values)) << what << " values";
 }
 
 void ExpectSameClip(const Clip& a, const Clip& b) {
