@@ -1,6 +1,7 @@
 #include "platform/ui/UISystem.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
@@ -17,14 +18,21 @@ HOP_SYSTEM(UISystem, RenderSystem::kRenderOrder + 10)
 
 namespace {
 
-// Depth first from a canvas: graphics in draw order, and the selectables met on the way.
+// Depth first from a canvas: graphics in draw order, and the selectables met on the way. Each
+// component is looked at once and no list of them is made: this runs every frame.
 void Walk(const GameObject& object, const UISpace& space, std::vector<UISystem::Element>& out,
           std::vector<Selectable*>* selectables) {
-  const Rect rect = space.screenRect();
-  for (Graphic* g : object.GetComponents<Graphic>())
-    if (g->isActiveAndEnabled()) out.push_back({g, rect, space.scale});
-  if (selectables != nullptr)
-    for (Selectable* s : object.GetComponents<Selectable>()) selectables->push_back(s);
+  std::optional<Rect> rect;
+  for (const auto& c : object.components()) {
+    if (c->destroyed()) continue;
+    if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+      if (!g->isActiveAndEnabled()) continue;
+      if (!rect) rect = space.screenRect();
+      out.push_back({g, *rect, space.scale});
+    } else if (auto* s = selectables != nullptr ? dynamic_cast<Selectable*>(c.get()) : nullptr) {
+      selectables->push_back(s);
+    }
+  }
   for (const Transform* child : object.transform().children()) {
     const GameObject& c = child->gameObject();
     if (c.activeInHierarchy() && !c.destroyed()) Walk(c, ChildSpace(space, c), out, selectables);
