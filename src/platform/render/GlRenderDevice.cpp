@@ -118,12 +118,20 @@ class Program {
 
 // A colour + depth target. Multisampled, it has a single-sample resolve beside it; with one
 // sample per pixel (the software rasteriser) it is its own resolve, which saves a colour
-// buffer of the target's size.
+// buffer of the target's size, and the frame may be the window's own buffers (fbo 0).
 struct Target {
   glm::ivec2 size{0};
   int samples = 0;
+  bool window = false;
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   GLuint resolveFbo = 0, resolveColor = 0;  // resolveFbo is msaaFbo when samples is 0
+
+  // The window's back buffer and depth: nothing to make, nothing to copy when presented.
+  void UseWindow(glm::ivec2 windowSize) {
+    Free();
+    size = windowSize;
+    window = true;
+  }
 
   bool Make(glm::ivec2 wanted, int wantedSamples) {
     Free();
@@ -171,6 +179,7 @@ struct Target {
       if (rb) glDeleteRenderbuffers(1, &rb);
     msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = 0;
     size = glm::ivec2(0);
+    window = false;
   }
 
   void Resolve() const {
@@ -290,6 +299,15 @@ class GlRenderDevice final : public RenderDevice {
     Log("[Render] GL back end: {} samples per pixel, {}x{} shadow map", samples_, kShadowSize,
         kShadowSize);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxTargetSize_);
+    // A window depth of fewer bits than the targets' would draw a different picture.
+    GLint depthType = GL_NONE, depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+    if (depthType != GL_NONE)
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                            GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    windowDepth_ = depthBits >= 24;
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
@@ -352,7 +370,15 @@ class GlRenderDevice final : public RenderDevice {
   void BeginFrame(glm::ivec2 size) override {
     FreeReleased();
     size = glm::max(size, glm::ivec2(1));
-    if (frame_.size != size) frame_.Make(size, samples_);
+    // One sample per pixel at the window's size: drawn straight into the window, which saves
+    // a colour buffer of its size and a copy each frame.
+    const bool intoWindow = samples_ == 0 && windowDepth_ && size == window_.drawableSize();
+    if (frame_.size != size || frame_.window != intoWindow) {
+      if (intoWindow)
+        frame_.UseWindow(size);
+      else
+        frame_.Make(size, samples_);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, frame_.msaaFbo);
     glViewport(0, 0, size.x, size.y);
     glClearColor(0, 0, 0, 1);
@@ -437,6 +463,11 @@ class GlRenderDevice final : public RenderDevice {
       dirty_ = false;
     }
     const glm::ivec2 out = window_.drawableSize();
+    if (frame_.window) {
+      window_.SwapBuffers();
+      Check("present");
+      return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.resolveFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, frame_.size.x, frame_.size.y, 0, 0, out.x, out.y, GL_COLOR_BUFFER_BIT,
@@ -851,6 +882,7 @@ class GlRenderDevice final : public RenderDevice {
   std::uint64_t serial_;
   int samples_ = 0;
   GLint maxTargetSize_ = 4096;
+  bool windowDepth_ = false;  // the window has a depth buffer the frame can use
   Target frame_;
   bool dirty_ = false;
   int drawCalls_ = 0;
