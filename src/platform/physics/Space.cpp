@@ -247,6 +247,7 @@ SimCollider* Space::AddCollider(const ColliderDesc& d, const RigidTransform& pos
   SimCollider* raw = c.get();
   colliders_.push_back(std::move(c));
   colliderById_[raw->id_] = raw;
+  ColliderSetsChanged();
   if (body && !raw->trigger_) {
     body->solids_.push_back(raw);
     body->Rebuild();
@@ -273,11 +274,13 @@ void Space::RemoveCollider(SimCollider* c) {
   }
   colliderById_.erase(c->id_);
   std::erase_if(colliders_, [&](const auto& p) { return p.get() == c; });
+  ColliderSetsChanged();
 }
 
 void Space::SetColliderBody(SimCollider* c, SimBody* body, const RigidTransform& pose) {
   if (!Unlocked("SetColliderBody")) return;
   if (!c || !Finite(pose.position) || !Finite(pose.rotation)) return;
+  ColliderSetsChanged();
   SimBody* old = c->body_;
   if (c->object_) {
     RemoveObject(c);
@@ -323,6 +326,7 @@ void Space::SetColliderPose(SimCollider* c, const RigidTransform& pose) {
 void Space::SetColliderLayer(SimCollider* c, int layer) {
   if (!c || c->layer_ == layer) return;
   c->layer_ = layer;
+  ColliderSetsChanged();
   if (c->object_) RemoveObject(c), AddObject(c);
 }
 

@@ -34,7 +34,7 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics/SimObjects.h"
 
-class btBroadphaseInterface;
+class btDbvtBroadphase;
 class btCollisionDispatcher;
 class btConstraintSolver;
 class btDefaultCollisionConfiguration;
@@ -166,7 +166,7 @@ class Space {
   PhysicsSettings settings_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<struct PairFilter> filter_;
   std::unique_ptr<btConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
@@ -175,6 +175,13 @@ class Space {
   std::vector<std::unique_ptr<SimCollider>> colliders_;
   std::vector<std::unique_ptr<SimHinge>> hinges_;
   std::unordered_map<uint64_t, SimCollider*> colliderById_;
+  // For the queries, made afresh after colliders come, go or change body or layer: the layers
+  // of colliders riding bodies, and the colliders with collision objects of their own.
+  void ColliderSetsChanged() { colliderSetsStale_ = true; }
+  void RefreshColliderSets() const;
+  mutable bool colliderSetsStale_ = true;
+  mutable uint32_t bodySolidLayers_ = 0;
+  mutable std::vector<SimCollider*> ownObjects_;
   uint64_t nextId_ = 1;
 
   std::vector<std::pair<int, SubstepFn>> preSubsteps_;

@@ -74,7 +74,47 @@ void Space::VisitCandidates(
     cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
   }
   cb.m_lambda_max = length;
-  broadphase_->rayTest(a, b, cb, -pad, pad);
+  RefreshColliderSets();
+  if ((mask.value & bodySolidLayers_) != 0) {
+    broadphase_->rayTest(a, b, cb, -pad, pad);
+    return;
+  }
+  // Nothing riding a body is wanted (a ground ray through the crowd), so the tree of bounds
+  // that stayed put is walked, and of those that moved lately (every ragdoll part) only the
+  // colliders of their own are looked at, with the test the walk makes of each bound.
+  struct Leaves : btDbvt::ICollide {
+    explicit Leaves(RayCandidates<decltype(visitObject)>& c) : cb(c) {}
+    RayCandidates<decltype(visitObject)>& cb;
+    void Process(const btDbvtNode* leaf) override {
+      cb.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+  };
+  thread_local btAlignedObjectArray<const btDbvtNode*> stack;
+  Leaves leaves(cb);
+  const btDbvt& fixed = broadphase_->m_sets[1];
+  fixed.rayTestInternal(fixed.m_root, a, b, cb.m_rayDirectionInverse, cb.m_signs, length, -pad,
+                        pad, stack, leaves);
+  for (const SimCollider* c : ownObjects_) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(c->object_->getBroadphaseHandle());
+    if (!proxy || proxy->stage == btDbvtBroadphase::STAGECOUNT || !wanted(*c)) continue;
+    const btVector3 bounds[2] = {proxy->leaf->volume.Mins() - pad, proxy->leaf->volume.Maxs() + pad};
+    btScalar tmin = 1;
+    if (btRayAabb2(a, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0, length))
+      visitObject(c->object_.get());
+  }
+}
+
+void Space::RefreshColliderSets() const {
+  if (!colliderSetsStale_) return;
+  colliderSetsStale_ = false;
+  bodySolidLayers_ = 0;
+  ownObjects_.clear();
+  for (const auto& c : colliders_) {
+    if (c->object_)
+      ownObjects_.push_back(c.get());
+    else if (c->layer_ >= 0 && c->layer_ < 32)
+      bodySolidLayers_ |= 1u << c->layer_;
+  }
 }
 
 namespace {

@@ -374,6 +374,36 @@ TEST_F(Queries, ABodysColliderIsHitWhereTheBodyNowIs) {
   EXPECT_NEAR(hit->distance, 20 - (9 + 1.0f), 1e-3f);
 }
 
+// A ray wanting no layer that rides a body walks only the bounds that stayed put, plus the
+// static colliders and triggers that moved lately: each kind must still be found, and a
+// collider put on the wanted layer of a body must bring the body back into the walk.
+TEST(QueriesAfterSteps, RaysFindSettledAndMovedStaticsTriggersAndBodies) {
+  Space s(NoGravity());
+  s.AddCollider(Box({1, 0.5f, 1}, 8), At({0, -0.5f, 0}));  // settles into the fixed tree
+  SimCollider* moved = s.AddCollider(Box({1, 0.5f, 1}, 8), At({20, -0.5f, 0}));
+  SimBody* body = Body(s, Box({0.5f, 0.5f, 0.5f}), {-10, 0, 0});
+  ColliderDesc hand = Sphere(0.5f, 11);
+  hand.trigger = true;
+  s.AddCollider(hand, At({0, 3, 0}), body);
+  StepFor(s, 10);
+  s.SetColliderPose(moved, At({10, -0.5f, 0}));
+  auto down = [&](float x, uint32_t mask, bool triggers) {
+    return s.Raycast({x, 20, 0}, {0, -1, 0}, kInf, LayerMask{mask}, triggers);
+  };
+  ASSERT_TRUE(down(0, 1u << 8, false));
+  EXPECT_NEAR(down(0, 1u << 8, false)->distance, 20, 1e-4f);
+  ASSERT_TRUE(down(10, 1u << 8, false));
+  EXPECT_EQ(down(10, 1u << 8, false)->collider, moved);
+  EXPECT_FALSE(down(20, 1u << 8, false)) << "found where it was";
+  ASSERT_TRUE(down(-10, 1u << 11, true));
+  EXPECT_NEAR(down(-10, 1u << 11, true)->distance, 20 - 3.5f, 1e-4f);
+  EXPECT_FALSE(down(-10, 1u << 11, false));
+  EXPECT_FALSE(down(-10, 1u << 8, false));
+  s.SetColliderLayer(body->solids().front(), 8);
+  ASSERT_TRUE(down(-10, 1u << 8, false));
+  EXPECT_NEAR(down(-10, 1u << 8, false)->distance, 20 - 0.5f, 1e-4f);
+}
+
 TEST_F(Queries, SphereSweepsReturnEveryHitNearestFirst) {
   // Straight down through the sphere's column: the sphere only.
   auto hits = s.SphereCastAll({0, 5, 5}, 0.5f, {0, -1, 0}, 10, LayerMask{kAll}, false);
