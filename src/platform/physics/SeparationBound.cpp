@@ -55,19 +55,21 @@ btScalar GapAlong(const Core& a, const Core& b, const btVector3& u) {
 }  // namespace
 
 std::optional<float> SeparationBound(const btCollisionShape& a, const btTransform& ta,
-                                     const btCollisionShape& b, const btTransform& tb) {
+                                     const btCollisionShape& b, const btTransform& tb,
+                                     float enough) {
   const std::optional<Core> ca = CoreOf(a, ta);
   const std::optional<Core> cb = CoreOf(b, tb);
   if (!ca || !cb) return std::nullopt;
   btScalar gap = -BT_LARGE_FLOAT;
-  for (const Core* box : {&*ca, &*cb}) {
-    if (!box->box) continue;
-    for (int i = 0; i < 3; ++i)
-      gap = std::max(gap, GapAlong(*ca, *cb, box->axes.getColumn(i)));
-  }
+  // The line between the centres first: for most pairs apart it alone shows it.
   const btVector3 between = cb->center - ca->center;
   const btScalar length = between.length();
   if (length > SIMD_EPSILON) gap = std::max(gap, GapAlong(*ca, *cb, between / length));
+  for (const Core* box : {&*ca, &*cb}) {
+    if (!box->box) continue;
+    for (int i = 0; i < 3 && gap <= enough; ++i)
+      gap = std::max(gap, GapAlong(*ca, *cb, box->axes.getColumn(i)));
+  }
   return static_cast<float>(gap);
 }
 

@@ -10,9 +10,12 @@ class btTransform;
 namespace hop::physics {
 
 // Metres between the two shapes, never more than the true distance (0 or less when they may
-// touch). Boxes, spheres and capsules only: nullopt for any other shape.
+// touch). Boxes, spheres and capsules only: nullopt for any other shape. A caller that asks
+// only whether they are farther apart than `enough` gets the first bound past it, not the
+// best one.
 [[nodiscard]] std::optional<float> SeparationBound(const btCollisionShape& a, const btTransform& ta,
                                                    const btCollisionShape& b,
-                                                   const btTransform& tb);
+                                                   const btTransform& tb,
+                                                   float enough = 1e30f);
 
 }  // namespace hop::physics

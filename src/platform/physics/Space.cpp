@@ -74,10 +74,11 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
     manifolds.resize(0);
     pair.m_algorithm->getAllContactManifolds(manifolds);
     if (manifolds.size() == 1 && manifolds[0]->getNumContacts() == 0) {
+      const float apart = manifolds[0]->getContactBreakingThreshold() + kBoundSpare;
       const std::optional<float> gap =
           SeparationBound(*o0->getCollisionShape(), o0->getWorldTransform(),
-                          *o1->getCollisionShape(), o1->getWorldTransform());
-      if (gap && *gap > manifolds[0]->getContactBreakingThreshold() + kBoundSpare) return;
+                          *o1->getCollisionShape(), o1->getWorldTransform(), apart);
+      if (gap && *gap > apart) return;
     }
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);

@@ -160,7 +160,7 @@ void Space::ScanTriggers() {
     // bounds of its own arm's parts all the time).
     if (const std::optional<float> gap = SeparationBound(
             *obj0->getCollisionShape(), obj0->getWorldTransform(), *obj1->getCollisionShape(),
-            obj1->getWorldTransform());
+            obj1->getWorldTransform(), kTouchSlop + kBoundSpare);
         gap && *gap > kTouchSlop + kBoundSpare)
       continue;
     cb.first = obj0;

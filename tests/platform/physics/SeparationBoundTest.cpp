@@ -64,6 +64,8 @@ TEST_P(PairOfShapes, TheBoundNeverExceedsTheDistanceAndSeesPlainGapsAsApart) {
     const float bound = SeparationBound(*a, ta, *b, tb).value();
     const float distance = GjkDistance(*a, ta, *b, tb);
     ASSERT_LE(bound, distance + 1e-4f) << "pose " << k;
+    // Asked only whether they are more than 0.1 apart, it must answer as the best bound does.
+    ASSERT_EQ(SeparationBound(*a, ta, *b, tb, 0.1f).value() > 0.1f, bound > 0.1f) << "pose " << k;
     if (distance > 0.3f) ++apart, seenApart += bound > 0.0f;
   }
   // Shapes far apart for their size are seen as apart nearly always.
