@@ -253,6 +253,20 @@ void WorldSphere(const MeshDraw& d, glm::vec3& centre, float& radius) {
   radius = glm::length(data.boundsMax - data.boundsMin) * 0.5f * scale;
 }
 
+// The coarsest version of a round primitive whose outline lies within a third of a pixel of
+// a true circle's, for a shape `pixels` in radius on the target: a crowd of far runners costs
+// a software rasteriser a fraction of the triangles and looks the same.
+const Mesh& ForSize(const Mesh& mesh, float pixels) {
+  constexpr float kStrayPixels = 0.5f;
+  const Mesh* chosen = &mesh;
+  while (const Mesh* coarser = chosen->Coarser()) {
+    const float stray = pixels * (1.0f - std::cos(3.14159265f / float(coarser->segments())));
+    if (stray > kStrayPixels) break;
+    chosen = coarser;
+  }
+  return *chosen;
+}
+
 class GlRenderDevice final : public RenderDevice {
  public:
   GlRenderDevice(Window& window, const GlOptions& options)
@@ -666,14 +680,28 @@ class GlRenderDevice final : public RenderDevice {
     const Frustum viewVolume(viewProj), lightVolume(lightViewProj);
     inView_.assign(scene.meshes.size(), false);
     inLight_.assign(scene.meshes.size(), false);
+    viewMesh_.assign(scene.meshes.size(), nullptr);
+    lightMesh_.assign(scene.meshes.size(), nullptr);
+    // Pixels per metre: at a metre's depth on the target, and anywhere in the shadow map.
+    const float viewPixels = scene.view.projection[1][1] * 0.5f * float(target.size.y);
+    const float lightPixels =
+        glm::length(glm::vec3(lightViewProj[0][0], lightViewProj[1][0], lightViewProj[2][0])) *
+        0.5f * float(kShadowSize);
     for (std::size_t i = 0; i < scene.meshes.size(); ++i) {
-      if (!scene.meshes[i].mesh) continue;
+      const MeshDraw& d = scene.meshes[i];
+      if (!d.mesh) continue;
       glm::vec3 centre;
       float radius;
-      WorldSphere(scene.meshes[i], centre, radius);
+      WorldSphere(d, centre, radius);
       inView_[i] = viewVolume.Touches(centre, radius);
       inLight_[i] = shadows && lightVolume.Touches(centre, radius);
+      const float depth = glm::dot(centre - scene.view.eye, scene.view.forward);
+      viewMesh_[i] = depth > radius ? &ForSize(*d.mesh, radius * viewPixels / depth) : d.mesh.get();
+      lightMesh_[i] = &ForSize(*d.mesh, radius * lightPixels);
     }
+    auto viewMesh = [&](const MeshDraw& d) -> const Mesh& {
+      return *viewMesh_[std::size_t(&d - scene.meshes.data())];
+    };
     auto seen = [&](const MeshDraw& d) { return inView_[std::size_t(&d - scene.meshes.data())]; };
     // Solid meshes near to far, so that the depth test spares shading hidden pixels.
     std::vector<std::pair<float, std::size_t>> nearFirst;
@@ -701,7 +729,9 @@ class GlRenderDevice final : public RenderDevice {
             d.material.look == Look::grayscale)
           continue;
         SetMeshMatrices(depth_, d.model);
-        glDrawElements(GL_TRIANGLES, BindMesh(*d.mesh), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES,
+                       BindMesh(*lightMesh_[std::size_t(&d - scene.meshes.data())]),
+                       GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
       }
       glDisable(GL_POLYGON_OFFSET_FILL);
@@ -746,7 +776,7 @@ class GlRenderDevice final : public RenderDevice {
       lit_.Set("uColor", glm::vec4(glm::vec3(d.material.color), 1.0f));
       SetMaterialTexture(lit_, d.material);
       SetMeshMatrices(lit_, d.model);
-      glDrawElements(GL_TRIANGLES, BindMesh(*d.mesh), GL_UNSIGNED_INT, nullptr);
+      glDrawElements(GL_TRIANGLES, BindMesh(viewMesh(d)), GL_UNSIGNED_INT, nullptr);
       ++drawCalls_;
     }
     SetCommon(unlit_, scene, viewProj);
@@ -759,7 +789,7 @@ class GlRenderDevice final : public RenderDevice {
       unlit_.Set("uColor", d.material.color);
       SetMaterialTexture(unlit_, d.material);
       SetMeshMatrices(unlit_, d.model);
-      glDrawElements(GL_TRIANGLES, BindMesh(*d.mesh), GL_UNSIGNED_INT, nullptr);
+      glDrawElements(GL_TRIANGLES, BindMesh(viewMesh(d)), GL_UNSIGNED_INT, nullptr);
       ++drawCalls_;
     }
 
@@ -773,7 +803,7 @@ class GlRenderDevice final : public RenderDevice {
       outline_.Set("uExtrude", d.material.outlineWidth);
       outline_.Set("uColor", d.material.outlineColor);
       SetMeshMatrices(outline_, d.model);
-      glDrawElements(GL_TRIANGLES, BindMesh(*d.mesh), GL_UNSIGNED_INT, nullptr);
+      glDrawElements(GL_TRIANGLES, BindMesh(viewMesh(d)), GL_UNSIGNED_INT, nullptr);
       ++drawCalls_;
     }
     glCullFace(GL_BACK);
@@ -891,6 +921,7 @@ class GlRenderDevice final : public RenderDevice {
   GLuint quadVbo_ = 0, quadIbo_ = 0, quad3DVao_ = 0, quad2DVao_ = 0;
   std::size_t quadIndexCount_ = 0;
   std::vector<bool> inView_, inLight_;  // per mesh of the scene being drawn
+  std::vector<const Mesh*> viewMesh_, lightMesh_;  // what to draw it with in each view
 };
 
 }  // namespace

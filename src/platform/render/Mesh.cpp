@@ -67,6 +67,21 @@ void AddDisc(MeshData& mesh, int segments, float y, float radius, float facing) 
   }
 }
 
+constexpr int kFewestSegments = 8;
+
+// Segments around a round primitive at a coarseness; 0 for the other kinds.
+int RoundSegments(MeshKind kind, int coarse) {
+  const int full = kind == MeshKind::capsule ? 24 : 32;
+  switch (kind) {
+    case MeshKind::sphere:
+    case MeshKind::capsule:
+    case MeshKind::cylinder:
+      return std::max(full >> coarse, kFewestSegments);
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 void MeshData::Finish() {
@@ -221,16 +236,17 @@ MeshData MakeWedge(glm::vec3 size) {
   return mesh;
 }
 
-MeshData MakeMeshData(MeshKind kind, glm::vec3 size) {
+MeshData MakeMeshData(MeshKind kind, glm::vec3 size, int coarse) {
   switch (kind) {
     case MeshKind::box:
       return MakeBox(size);
     case MeshKind::sphere:
-      return MakeSphere(size.x * 0.5f);
+      return MakeSphere(size.x * 0.5f, RoundSegments(kind, coarse), std::max(16 >> coarse, 4));
     case MeshKind::capsule:
-      return MakeCapsule(size.x * 0.5f, std::max(size.y, size.x));
+      return MakeCapsule(size.x * 0.5f, std::max(size.y, size.x), RoundSegments(kind, coarse),
+                         std::max(8 >> coarse, 2));
     case MeshKind::cylinder:
-      return MakeCylinder(size.x * 0.5f, size.y);
+      return MakeCylinder(size.x * 0.5f, size.y, RoundSegments(kind, coarse));
     case MeshKind::plane:
       return MakePlane({size.x, size.z});
     case MeshKind::wedge:
@@ -239,15 +255,26 @@ MeshData MakeMeshData(MeshKind kind, glm::vec3 size) {
   return {};
 }
 
-std::shared_ptr<const Mesh> Mesh::Primitive(MeshKind kind, glm::vec3 size) {
-  using Key = std::tuple<int, long, long, long>;
+std::shared_ptr<const Mesh> Mesh::Primitive(MeshKind kind, glm::vec3 size, int coarse) {
+  using Key = std::tuple<int, long, long, long, int>;
   static std::map<Key, std::weak_ptr<const Mesh>> cache;
   const Key key{int(kind), std::lround(size.x * 1e4f), std::lround(size.y * 1e4f),
-                std::lround(size.z * 1e4f)};
+                std::lround(size.z * 1e4f), coarse};
   if (auto found = cache[key].lock()) return found;
-  auto mesh = std::make_shared<const Mesh>(MakeMeshData(kind, size));
+  auto made = std::make_shared<Mesh>(MakeMeshData(kind, size, coarse));
+  made->kind_ = kind;
+  made->size_ = size;
+  made->coarse_ = coarse;
+  made->segments_ = RoundSegments(kind, coarse);
+  std::shared_ptr<const Mesh> mesh = std::move(made);
   cache[key] = mesh;
   return mesh;
+}
+
+const Mesh* Mesh::Coarser() const {
+  if (segments_ <= kFewestSegments) return nullptr;
+  if (!coarser_) coarser_ = Primitive(kind_, size_, coarse_ + 1);
+  return coarser_.get();
 }
 
 }  // namespace hop

@@ -43,7 +43,9 @@ enum class MeshKind { box, sphere, capsule, cylinder, plane, wedge };
 // x is the diameter; capsule and cylinder: x is the diameter and y the whole height (a capsule
 // shorter than its diameter is a sphere); plane: x by z, facing +y. The wedge is a ramp that
 // rises from nothing at −z to full height at +z.
-[[nodiscard]] MeshData MakeMeshData(MeshKind kind, glm::vec3 size);
+// `coarse` halves the segments around (and the rings) of round shapes that many times, down to
+// a floor; other shapes ignore it.
+[[nodiscard]] MeshData MakeMeshData(MeshKind kind, glm::vec3 size, int coarse = 0);
 
 [[nodiscard]] MeshData MakeBox(glm::vec3 size);
 [[nodiscard]] MeshData MakeSphere(float radius, int segments = 32, int rings = 16);
@@ -75,13 +77,25 @@ class Mesh {
     data_.outlineNormals = {};
   }
 
-  // Shared primitive meshes, one per kind and size (sizes equal to 0.1 mm share one).
-  [[nodiscard]] static std::shared_ptr<const Mesh> Primitive(MeshKind kind, glm::vec3 size);
+  // Shared primitive meshes, one per kind, size and coarseness (sizes equal to 0.1 mm share one).
+  [[nodiscard]] static std::shared_ptr<const Mesh> Primitive(MeshKind kind, glm::vec3 size,
+                                                             int coarse = 0);
+
+  // Round primitives: segments around the outline, and the same shape with half as many
+  // (made on first ask and kept), which a renderer draws when the shape is small on screen.
+  // Null when there is no coarser one.
+  [[nodiscard]] int segments() const { return segments_; }
+  [[nodiscard]] const Mesh* Coarser() const;
 
   mutable GpuHandle gpu{GpuKind::mesh};  // owned by the render device
 
  private:
   static inline bool dropOnUpload_ = false;
+  MeshKind kind_ = MeshKind::box;
+  glm::vec3 size_{0.0f};
+  int coarse_ = 0;
+  int segments_ = 0;  // 0: not a round primitive
+  mutable std::shared_ptr<const Mesh> coarser_;
   mutable MeshData data_;  // mutable so the device may free what it has uploaded
   std::size_t indexCount_;
 };

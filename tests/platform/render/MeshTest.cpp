@@ -85,6 +85,33 @@ INSTANTIATE_TEST_SUITE_P(
                     MeshCase{"wedge", MeshKind::wedge, {1, 2, 3}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A renderer swaps a small round shape for its coarser versions: each has fewer segments and
+// triangles but the same bounds and outline normals for every vertex; flat shapes have none.
+TEST_P(Primitive, CoarserVersionsKeepTheBoundsWithFewerTriangles) {
+  const MeshCase& c = GetParam();
+  const auto full = Mesh::Primitive(c.kind, c.size);
+  const bool round = c.kind == MeshKind::sphere || c.kind == MeshKind::capsule ||
+                     c.kind == MeshKind::cylinder;
+  if (!round) {
+    EXPECT_EQ(full->Coarser(), nullptr);
+    return;
+  }
+  int steps = 0;
+  for (const Mesh* m = full.get(); const Mesh* coarser = m->Coarser(); m = coarser, ++steps) {
+    ASSERT_LT(steps, 4) << "the chain does not end";
+    EXPECT_LT(coarser->segments(), m->segments());
+    EXPECT_LT(coarser->indexCount(), m->indexCount());
+    EXPECT_EQ(coarser->Coarser(), coarser->Coarser()) << "made again on each ask";
+    const MeshData& d = coarser->data();
+    EXPECT_EQ(d.outlineNormals.size(), d.vertices.size());
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(d.boundsMin[k], full->data().boundsMin[k], 1e-4f) << k;
+      EXPECT_NEAR(d.boundsMax[k], full->data().boundsMax[k], 1e-4f) << k;
+    }
+  }
+  EXPECT_GE(steps, 1);
+}
+
 TEST(Mesh, BoxHasFourCornersPerFaceAndOutlineNormalsThatCloseItsEdges) {
   const MeshData box = MakeBox({1, 1, 1});
   EXPECT_EQ(box.vertices.size(), 24u);
