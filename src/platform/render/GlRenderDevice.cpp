@@ -253,7 +253,7 @@ void WorldSphere(const MeshDraw& d, glm::vec3& centre, float& radius) {
   radius = glm::length(data.boundsMax - data.boundsMin) * 0.5f * scale;
 }
 
-// The coarsest version of a round primitive whose outline lies within a third of a pixel of
+// The coarsest version of a round primitive whose outline lies within half a pixel of
 // a true circle's, for a shape `pixels` in radius on the target: a crowd of far runners costs
 // a software rasteriser a fraction of the triangles and looks the same.
 const Mesh& ForSize(const Mesh& mesh, float pixels) {

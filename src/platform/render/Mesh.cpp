@@ -262,19 +262,12 @@ std::shared_ptr<const Mesh> Mesh::Primitive(MeshKind kind, glm::vec3 size, int c
                 std::lround(size.z * 1e4f), coarse};
   if (auto found = cache[key].lock()) return found;
   auto made = std::make_shared<Mesh>(MakeMeshData(kind, size, coarse));
-  made->kind_ = kind;
-  made->size_ = size;
-  made->coarse_ = coarse;
   made->segments_ = RoundSegments(kind, coarse);
+  // The coarser versions are made with the shape, so that none is made mid-frame.
+  if (made->segments_ > kFewestSegments) made->coarser_ = Primitive(kind, size, coarse + 1);
   std::shared_ptr<const Mesh> mesh = std::move(made);
   cache[key] = mesh;
   return mesh;
-}
-
-const Mesh* Mesh::Coarser() const {
-  if (segments_ <= kFewestSegments) return nullptr;
-  if (!coarser_) coarser_ = Primitive(kind_, size_, coarse_ + 1);
-  return coarser_.get();
 }
 
 }  // namespace hop

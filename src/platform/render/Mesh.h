@@ -82,20 +82,17 @@ class Mesh {
                                                              int coarse = 0);
 
   // Round primitives: segments around the outline, and the same shape with half as many
-  // (made on first ask and kept), which a renderer draws when the shape is small on screen.
-  // Null when there is no coarser one.
+  // (made with it), which a renderer draws when the shape is small on screen. Null when there
+  // is no coarser one.
   [[nodiscard]] int segments() const { return segments_; }
-  [[nodiscard]] const Mesh* Coarser() const;
+  [[nodiscard]] const Mesh* Coarser() const { return coarser_.get(); }
 
   mutable GpuHandle gpu{GpuKind::mesh};  // owned by the render device
 
  private:
   static inline bool dropOnUpload_ = false;
-  MeshKind kind_ = MeshKind::box;
-  glm::vec3 size_{0.0f};
-  int coarse_ = 0;
   int segments_ = 0;  // 0: not a round primitive
-  mutable std::shared_ptr<const Mesh> coarser_;
+  std::shared_ptr<const Mesh> coarser_;
   mutable MeshData data_;  // mutable so the device may free what it has uploaded
   std::size_t indexCount_;
 };
